@@ -22,15 +22,19 @@ bool CanCreateFilesIn(const std::wstring& folder) {
   return static_cast<bool>(file);
 }
 
-bool CheckProgramFolderWritable(HWND mainWindow) {
+bool ProgramFolderWritable() {
   const std::wstring& folder = GetAppDirectory();
   if (CanCreateFilesIn(folder)) return true;
   Trace(L"program folder cannot be written: " + folder);
+  return false;
+}
+
+void TellProgramFolderNotWritable(HWND mainWindow) {
+  const std::wstring& folder = GetAppDirectory();
   std::wstring text = LoadResString(IDS_FOLDER_NOT_WRITABLE);
   const size_t mark = text.find(L"%s");
   if (mark != std::wstring::npos) text.replace(mark, 2, folder);
   SendMessageBox(mainWindow, text, MB_OK | MB_ICONWARNING);
-  return false;
 }
 
 }  // namespace pelmo

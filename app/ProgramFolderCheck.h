@@ -11,8 +11,11 @@ namespace pelmo {
 // Creates and removes a file of its own in the folder; false when the folder refuses it.
 bool CanCreateFilesIn(const std::wstring& folder);
 
-// Tells the user once, through the main window's message box, which folder cannot be written and
-// what to do. Returns whether the folder can be written.
-bool CheckProgramFolderWritable(HWND mainWindow);
+// Whether the program folder takes new files (traced when it does not).
+bool ProgramFolderWritable();
+
+// Tells the user, through the main window's message box, which folder cannot be written and what
+// to do.
+void TellProgramFolderNotWritable(HWND mainWindow);
 
 }  // namespace pelmo

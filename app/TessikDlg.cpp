@@ -77,6 +77,10 @@ BOOL CTessikDlg::OnInitDialog() {
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   showRunningInstance_ = RegisterWindowMessageW(kShowRunningInstanceMessage);
   settings_.Create(hwnd_);
+  // Unzipped where it cannot write (Program Files): no profile can be made there, so a first start
+  // would capture nothing. The quick-start profile then lives in memory, before the menus list it.
+  const bool folderWritable = ProgramFolderWritable();
+  if (!folderWritable && settings_.UseUnsavedQuickStart()) Trace(L"quick-start profile in memory only");
   // Elevated, the filter would drop the hook library's keys, Explorer's restart notice, a second
   // start's request and files dropped from Explorer.
   const bool elevated = IsProcessElevated();
@@ -91,7 +95,7 @@ BOOL CTessikDlg::OnInitDialog() {
   tray_.Add(hwnd_, CurrentTrayStatus());
   if (hookFallbackPending_) ShowHookFallbackBalloon();
   // Once per start, with the icon in place: what Windows does not let PELMO do.
-  CheckProgramFolderWritable(hwnd_);
+  if (!folderWritable) TellProgramFolderNotWritable(hwnd_);
   if (settings_.IsProfileLoaded()) {
     AskAboutSnippingKeyIfNeeded(hwnd_, engine_->Current().key.GetBindings(),
                                 engine_->Current().key.GetCommonFilePath());

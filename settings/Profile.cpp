@@ -69,6 +69,20 @@ bool CProfile::LoadCurrent() {
   return true;
 }
 
+bool CProfile::LoadUnsaved(const std::wstring& name) {
+  if (ValidateProfileName(name) != kNameOk) return false;
+  const std::wstring path = PathOf(name);
+  if (IsRegularFile(path)) return false;  // a profile that exists is loaded, never replaced
+  {
+    IniBatch batch;
+    // Each section reads its defaults from the missing file, and the shared values as they are.
+    for (CEventProfile* section : currentPtrs_) section->Read(path);
+  }
+  currentName_ = name;
+  TakeSnapshot();
+  return true;
+}
+
 bool CProfile::SaveCurrent() { return WriteSections(currentName_, currentPtrs_); }
 
 bool CProfile::WriteSections(const std::wstring& name, const SectionPointers& sections) {

@@ -43,6 +43,10 @@ class CProfile : public CEventProfile {
   // Reads the current profile (one file read); false when its name is invalid or its file is
   // missing or cannot be read (nothing is changed then, so defaults never replace a profile).
   bool LoadCurrent();
+  // Makes name the current profile with the default values (and the shared ones of common.ini)
+  // without a file: for a program folder that cannot be written, so PELMO still captures. Saving
+  // it fails as any write there does. False for an invalid name or one whose file exists.
+  bool LoadUnsaved(const std::wstring& name);
   // Writes the current profile; false when the file could not be written.
   bool SaveCurrent();
   // Writes the sections as profile name (one file write); false when nothing could be written.

@@ -482,6 +482,16 @@ void CdlgOption::OnQuickStart() {
   SwitchProfile();
 }
 
+bool CdlgOption::UseUnsavedQuickStart() {
+  if (profileLoaded_ || ProfileCount() > 0) return false;
+  const std::wstring name = CUnknownDlg::kQuickStartName;
+  if (!engine_.LoadUnsaved(name)) return false;
+  AddEntry(name);
+  ChangeProfileState(1);
+  RefreshPages();
+  return true;
+}
+
 void CdlgOption::ShowAndRestore() {
   if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);  // shown always means restored
   // Where the user looks: on the display with the pointer, the first time and whenever no

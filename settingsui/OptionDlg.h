@@ -44,6 +44,9 @@ class CdlgOption : public fw::Dialog {
   int SelectedProfile() const;
   std::vector<std::wstring> ProfileNames() const;
   bool IsProfileLoaded() const { return profileLoaded_ != 0; }
+  // With no profile to load and a program folder that takes no files: the quick-start profile in
+  // memory only, so key combinations capture with the defaults. False when nothing was loaded.
+  bool UseUnsavedQuickStart();
 
   // The common option "Show": open this window at start-up.
   bool ShowAtStart() const { return engine_.Current().other.GetShow() != 0; }

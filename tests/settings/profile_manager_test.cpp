@@ -192,6 +192,34 @@ TEST_F(ProfileManagerTest, AProfileDeletedBehindTheProgramsBackStaysDeleted) {
   EXPECT_FALSE(Exists(ProfilePath(L"P")));
 }
 
+// A program folder that cannot be written: the quick-start profile lives in memory only.
+TEST_F(ProfileManagerTest, AnUnsavedProfileHasTheDefaultsAndTheSharedValuesAndNoFile) {
+  {
+    CProfile writer;  // shared bindings another session left in common.ini
+    writer.Current().key.SetBindingCode(15, 0, 0x1234);
+    ASSERT_TRUE(writer.WriteAllCommon());
+  }
+  CProfile m;
+  m.Current().jpg.SetJpgCompression(10);  // whatever was current before
+  ASSERT_TRUE(m.LoadUnsaved(L"Quick"));
+  EXPECT_EQ(m.GetCurrentName(), L"Quick");
+  EXPECT_EQ(m.Current().jpg.GetJpgCompression(), 75);
+  EXPECT_EQ(m.Current().key.GetBinding(15)[0], 0x1234);
+  EXPECT_TRUE(m.MatchesSnapshot());
+
+  // Captures store their running state into the profile's file only: there is none to create.
+  EXPECT_TRUE(m.StoreRunningState(7, L"C:\\shot.png"));
+  EXPECT_FALSE(Exists(ProfilePath(L"Quick")));
+  EXPECT_TRUE(Listed(m).empty());
+
+  // A profile that exists is loaded as it is, never stood in for; a bad name is refused.
+  m.Current().jpg.SetJpgCompression(20);
+  ASSERT_EQ(m.CreateProfile(L"Kept", true), 1);
+  EXPECT_FALSE(m.LoadUnsaved(L"Kept"));
+  EXPECT_FALSE(m.LoadUnsaved(L"a:b"));
+  EXPECT_EQ(m.GetCurrentName(), L"Quick");
+}
+
 TEST_F(ProfileManagerTest, SettingsFilesThatAreFoldersGiveDefaultsAndStayFolders) {
   for (const wchar_t* name : {L"common.ini", L"setting.ini", L"template.ini"}) fs::create_directory(Fs(App(name)));
   CProfile m;
