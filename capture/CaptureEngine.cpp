@@ -4,6 +4,7 @@
 #include "capture/Displays.h"
 #include "capture/WindowFrameWin.h"
 #include "framework/Handles.h"
+#include "core/Trace.h"
 #include "core/resource.h"
 
 namespace pelmo {
@@ -147,8 +148,15 @@ ImageHandle CScreenShot::CaptureFromDisplay(const std::wstring* device, const RE
     SetLastErrorText(IDS_CAPTURE_NO_MEMORY);
     return nullptr;
   }
+  SetLastError(ERROR_SUCCESS);
   ImageHandle bitmap = codec_.CreateImageFromScreen(source.get(), area, withCursor);
-  if (!bitmap) SetLastErrorText(IDS_CAPTURE_FAILED);
+  if (!bitmap) {
+    // Memory the check could not foresee (one free block of the 32-bit address space too small).
+    const DWORD why = GetLastError();
+    const bool memory = why == ERROR_NOT_ENOUGH_MEMORY || why == ERROR_OUTOFMEMORY;
+    Trace(L"screen copy failed, error " + std::to_wstring(why));
+    SetLastErrorText(memory ? IDS_CAPTURE_NO_MEMORY : IDS_CAPTURE_FAILED);
+  }
   return bitmap;
 }
 

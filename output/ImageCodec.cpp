@@ -109,9 +109,15 @@ ImageHandle ImageCodec::CreateImageFromScreen(HDC displayDC, const RECT& rect, b
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   const fw::UniqueBitmap dib(CreateDIBSection(displayDC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dib) return nullptr;
+  if (!dib) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   const fw::SelectObjectScope select(mem.get(), dib.get());
-  if (!BitBlt(mem.get(), 0, 0, width, height, displayDC, rect.left, rect.top, SRCCOPY)) return nullptr;
+  if (!BitBlt(mem.get(), 0, 0, width, height, displayDC, rect.left, rect.top, SRCCOPY)) {
+    SetLastError(ERROR_READ_FAULT);
+    return nullptr;
+  }
   if (drawCursor) DrawCursor(mem.get(), rect);
   return ImgFromDC(mem.get(), 0, 0, width, height);
 }

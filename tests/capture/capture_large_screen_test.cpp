@@ -30,11 +30,10 @@ TEST(CaptureLargeScreen, AllDisplaysTakesTheWholeDesktop) {
   if (sizeof(void*) == 4 && int64_t{width} * height > (int64_t{1} << 26) && !balloons.empty()) {
     // Beyond 2^26 pixels a 32-bit process may not find room for its copies: it says so and writes
     // nothing. (Smaller desktops beyond the old limit must be taken: the run at 8192 x 4320.) Under
-    // Wine the memory check passes and the screen copy itself then fails, with the general text.
+    // Wine the memory check passes and the screen copy itself then finds no room: the same text.
     ASSERT_EQ(balloons.size(), 1u);
-    const bool told = balloons[0].find(L"メモリが足りないため、画面をキャプチャできませんでした。") != std::wstring::npos ||
-                      balloons[0].find(L"画面のキャプチャに失敗しました。") != std::wstring::npos;
-    EXPECT_TRUE(told) << balloons[0];
+    EXPECT_NE(balloons[0].find(L"メモリが足りないため、画面をキャプチャできませんでした。"), std::wstring::npos)
+        << balloons[0].size();
     EXPECT_FALSE(FileExists(s.Out(L"ScreenShot_AllDisplay001.png")));
     return;
   }
