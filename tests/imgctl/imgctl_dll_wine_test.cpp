@@ -62,7 +62,7 @@ ImageHandle MakeImage(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h
 TEST(ImgctlDll, EveryOrdinalIsExported) {
   HMODULE dll = GetModuleHandleW(L"imgctl.dll");
   ASSERT_NE(dll, nullptr);
-  for (int ordinal : {4, 5, 6, 14, 16, 17, 18, 22, 24, 26, 36, 38, 47, 57, 104, 122, 124, 125, 126, 157, 160})
+  for (int ordinal : {4, 5, 6, 14, 16, 17, 18, 22, 24, 26, 36, 38, 47, 57, 104, 122, 124, 125, 126, 157, 160, 161, 162})
     EXPECT_NE(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
   EXPECT_EQ(GetProcAddress(dll, "ImgFree"), nullptr) << "exports have no names";
 }
