@@ -161,7 +161,13 @@ void ClipboardPicture::Render(UINT id) {
 
 void ClipboardPicture::RenderAll(HWND owner) {
   if (!promised_) return;
-  if (OpenClipboard(owner)) {
+  // Another program may hold the clipboard for a moment, as at the copy.
+  bool open = OpenClipboard(owner) != 0;
+  for (int attempt = 1; attempt < 8 && !open; ++attempt) {
+    Sleep(40);
+    open = OpenClipboard(owner) != 0;
+  }
+  if (open) {
     // Another program may have taken the clipboard since the message was sent: its data stays.
     if (GetClipboardOwner() == owner) {
       for (PictureFormat format : kPictureFormats) Render(FormatId(format));

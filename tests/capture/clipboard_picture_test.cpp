@@ -280,4 +280,39 @@ TEST_F(ClipboardPictureTest, ThePictureOutlivesTheProgram) {
   ExpectThePicture(pasted, save);
 }
 
+// Another program copies something after our copy: at exit nothing of ours is made, and its text
+// stays on the clipboard.
+TEST_F(ClipboardPictureTest, AnotherProgramsCopyIsLeftAloneAtExit) {
+  Start(kSaves[4]);
+  CaptureAndCopy();
+  const std::wstring text = L"another program's text";
+  // The clipboard keeps data only from an owner window (an emptied clipboard without one may
+  // refuse it).
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(block);
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+  CloseClipboard();
+  PostMessageW(pelmo_.mainWindow(), WM_COMMAND, kExitCommand, 0);
+  ASSERT_EQ(pelmo_.process().wait(30000), 0u);
+  EXPECT_TRUE(monitor_.Lines(L"clipboard picture").empty());
+  const Pasted pasted = Paste();
+  ASSERT_EQ(pasted.exitCode, 0u);
+  EXPECT_TRUE(pasted.file.empty());
+  EXPECT_TRUE(pasted.dib.empty());
+  EXPECT_TRUE(pasted.png.empty());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE still = GetClipboardData(CF_UNICODETEXT);
+  const std::wstring found = still ? static_cast<const wchar_t*>(GlobalLock(still)) : L"";
+  if (still) GlobalUnlock(still);
+  CloseClipboard();
+  EXPECT_EQ(found, text);
+  DestroyWindow(owner);
+}
+
 }  // namespace
