@@ -219,6 +219,7 @@ TEST_P(ClipboardPictureOfEachSave, APasteGetsTheFileAndItsPixels) {
   ASSERT_EQ(pasted.exitCode, 0u);
   EXPECT_EQ(pasted.file, saved_) << "the file list, as before";
   EXPECT_TRUE(pasted.Announces(CF_HDROP));
+  EXPECT_TRUE(pasted.Announces(RegisterClipboardFormatW(L"Preferred DropEffect")));
   ExpectThePicture(pasted, save);
   // One decoding, three formats; the program goes on running.
   EXPECT_EQ(monitor_.Lines(L"clipboard picture made").size(), 3u);
