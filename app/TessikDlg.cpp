@@ -438,6 +438,15 @@ std::optional<LRESULT> CTessikDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lPa
       // Registered for while automatic capture runs: it pauses while the session is locked.
       if (engine_) engine_->OnSessionChange(wParam);
       return std::nullopt;
+    case WM_RENDERFORMAT:
+      if (engine_) engine_->clipboardPicture().Render(static_cast<UINT>(wParam));
+      return 0;
+    case WM_RENDERALLFORMATS:
+      if (engine_) engine_->clipboardPicture().RenderAll(hwnd_);
+      return 0;
+    case WM_DESTROYCLIPBOARD:
+      if (engine_) engine_->clipboardPicture().Forget();
+      return 0;
     case WM_CLOSE:
       return OnClose();
     case WM_QUERYENDSESSION:

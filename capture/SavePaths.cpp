@@ -47,7 +47,7 @@ std::wstring DirectoryOf(const std::wstring& path) {
 // Read by whichever process pastes, of either bitness: a pointer-free 20-byte header in both builds.
 static_assert(sizeof(DROPFILES) == 20 && offsetof(DROPFILES, fWide) == 16);
 
-bool CopyFileToClipboard(HWND owner, const std::wstring& path, DWORD effect) {
+bool CopyFileToClipboard(HWND owner, const std::wstring& path, DWORD effect, const std::vector<UINT>& delayed) {
   const size_t listBytes = (path.size() + 2) * sizeof(wchar_t);  // name, its NUL, the list's NUL
   GlobalBlock files(sizeof(DROPFILES) + listBytes);
   GlobalBlock dropEffect(sizeof(DWORD));
@@ -73,6 +73,8 @@ bool CopyFileToClipboard(HWND owner, const std::wstring& path, DWORD effect) {
     ok = false;
   }
   if (ok && SetClipboardData(format, dropEffect.get())) dropEffect.release();
+  if (ok && owner != nullptr)
+    for (UINT later : delayed) SetClipboardData(later, nullptr);
   CloseClipboard();
   return ok;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace pelmo {
 
@@ -15,7 +16,8 @@ bool FileExists(const std::wstring& path);
 std::wstring DirectoryOf(const std::wstring& path);
 // Puts the file on the clipboard as the shell's "copy" does: a file list (Unicode, so any path
 // can be pasted) and the "Preferred DropEffect" value. False when the clipboard could not be
-// opened (another program holds it) or refused the file list.
-bool CopyFileToClipboard(HWND owner, const std::wstring& path, DWORD effect);
+// opened (another program holds it) or refused the file list. `delayed` formats are announced
+// without data; the owner makes them when asked (WM_RENDERFORMAT).
+bool CopyFileToClipboard(HWND owner, const std::wstring& path, DWORD effect, const std::vector<UINT>& delayed = {});
 
 }  // namespace pelmo

@@ -87,11 +87,18 @@ bool CScreenShot::CopyLastFileToClipboard(EventRequest&) {
   }
   // Another program may hold the clipboard open for a moment: try again briefly before failing.
   // The main window owns the data (a clipboard emptied without an owner may refuse it).
+  // The picture is announced with the file and decoded only when a program asks for it; a file
+  // that cannot be read now gets no picture (the file list alone, as before).
+  const std::optional<FileStamp> stamp = mainWindow() ? ClipboardPicture::StampOf(path) : std::nullopt;
+  const std::vector<UINT> pictureFormats = stamp ? ClipboardPicture::Formats() : std::vector<UINT>{};
   constexpr int kAttempts = 8;
   constexpr DWORD kPauseMs = 40;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) Sleep(kPauseMs);
-    if (CopyFileToClipboard(mainWindow(), path, 1)) return true;  // 1: copy, as the shell's "copy"
+    if (CopyFileToClipboard(mainWindow(), path, 1, pictureFormats)) {  // 1: copy, as the shell's "copy"
+      if (stamp) clipboardPicture_.Promise(path, *stamp);
+      return true;
+    }
   }
   SetLastErrorText(IDS_CLIPBOARD_FAILED);
   return false;

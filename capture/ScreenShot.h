@@ -13,6 +13,7 @@
 #include "core/EventRequest.h"
 #include "capture/AutoCaptureRules.h"
 #include "capture/CaptureJob.h"
+#include "capture/ClipboardPicture.h"
 #include "output/ImageCodec.h"
 #include "output/RecentSaveFolders.h"
 #include "keyinput/KeyBindingTable.h"
@@ -34,6 +35,9 @@ class CScreenShot : public CProfile {
 
   // The settings window that owns the engine and the main window that shows its errors.
   void AttachWindows(HWND frame, HWND mainWindow);
+  // The picture of the file last put on the clipboard; its owner window passes the clipboard's
+  // render and destroy messages here.
+  ClipboardPicture& clipboardPicture() { return clipboardPicture_; }
   HWND mainWindow() const { return mainWindow_; }
 
   // Runs one event: false for a missing request or an id outside 0..16 (silently), or when the
@@ -145,6 +149,7 @@ class CScreenShot : public CProfile {
   UINT lastErrorId_ = 0;  // string id of lastError_, 0 for a text made otherwise
   KeyChordMatcher matcher_;
   ImageCodec codec_;
+  ClipboardPicture clipboardPicture_{codec_};
   RecentSaveFolders recentFolders_;
   std::wstring seededFolder_;        // the folder of a last file found in the profile
   bool runningStateWarned_ = false;  // told once that the running state cannot be written

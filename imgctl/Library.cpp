@@ -123,6 +123,36 @@ bool GetInfo(const Image* h, InfoHeader* out) {
   return true;
 }
 
+bool CopyBgra(const Image* h, uint8_t* out, size_t bytes) {
+  if (!IsLive(h) || out == nullptr) return false;
+  // In 64 bits: a 32-bit process cannot hold every size a 65535-pixel side allows.
+  if (uint64_t{bytes} != uint64_t(h->width) * uint64_t(h->height) * 4) return false;
+  const size_t rowBytes = static_cast<size_t>(h->width) * 4;
+  for (int y = 0; y < h->height; ++y) {
+    const uint8_t* s = h->Row(y);
+    uint8_t* d = out + rowBytes * static_cast<size_t>(y);
+    for (int x = 0; x < h->width; ++x) {
+      const Bgra c = PixelAt(*h, s, x);
+      d[4 * x] = c.b;
+      d[4 * x + 1] = c.g;
+      d[4 * x + 2] = c.r;
+      d[4 * x + 3] = c.a;
+    }
+  }
+  return true;
+}
+
+bool EncodePngBytes(const Image* h, std::vector<uint8_t>& out) {
+  if (!IsLive(h)) return false;
+  try {
+    out.clear();
+    return EncodePng(*h, false, out);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+}
+
 Image* CropHandle(const Image* h, int x, int y, int width, int height) {
   if (!IsLive(h)) return nullptr;
   Image out;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "FileIo.h"
 #include "GifWriter.h"
@@ -40,6 +41,11 @@ enum class LoadFailure { kNone, kFile, kUnknownFormat, kDamaged, kUndecodable };
 LoadFailure LastLoadFailure();
 
 bool GetInfo(const Image* h, InfoHeader* out);
+// The pixels as 32-bit B,G,R,A rows, top-down, width * 4 bytes each (alpha 255 where the image has
+// none) into `out`, which holds exactly `bytes` = width * height * 4; false for any other size.
+bool CopyBgra(const Image* h, uint8_t* out, size_t bytes);
+// The image as a complete PNG file in memory, as SavePng would write it (not interlaced).
+bool EncodePngBytes(const Image* h, std::vector<uint8_t>& out);
 Image* CropHandle(const Image* h, int x, int y, int width, int height);
 bool To24(Image* h);
 bool To16(Image* h, int mode);

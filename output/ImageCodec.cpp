@@ -1,6 +1,7 @@
 #include "output/ImageCodec.h"
 
 #include <algorithm>
+#include <new>
 
 #include <shellscalingapi.h>
 
@@ -135,6 +136,23 @@ bool ImageCodec::GetImageSize(ImageHandle image, int& width, int& height) {
   height = info.biHeight;
   return true;
 }
+
+bool ImageCodec::GetPixels(ImageHandle image, int& width, int& height, std::vector<uint8_t>& pixels) {
+  pixels.clear();
+  if (!GetImageSize(image, width, height) || width <= 0 || height <= 0) return false;
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
+  if (bytes > MAXDWORD || bytes > SIZE_MAX / 2) return false;
+  try {
+    pixels.resize(static_cast<size_t>(bytes));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (ImgGetBits32(image, pixels.data(), static_cast<DWORD>(bytes))) return true;
+  pixels.clear();
+  return false;
+}
+
+HGLOBAL ImageCodec::EncodePngBlock(ImageHandle image) { return image ? ImgEncodePngGlobal(image) : nullptr; }
 
 ImageHandle ImageCodec::CropImage(ImageHandle& image, const RECT& rect) {
   ImageHandle part = ImgCrop(image, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

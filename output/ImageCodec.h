@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "output/ImageHandle.h"
 
@@ -31,6 +32,11 @@ class ImageCodec {
   ImageHandle LoadImageFile(const std::wstring& path);
   void FreeImage(ImageHandle image);
   bool GetImageSize(ImageHandle image, int& width, int& height);
+  // The pixels as 32-bit B,G,R,A rows, top-down (alpha 255 where the image has none); false, with
+  // `pixels` empty, when the image is none or the memory cannot be had.
+  bool GetPixels(ImageHandle image, int& width, int& height, std::vector<uint8_t>& pixels);
+  // The image as a PNG file in a new movable global block owned by the caller; null on failure.
+  HGLOBAL EncodePngBlock(ImageHandle image);
   // Replaces `image` by its part inside `rect` (the old image is freed); returns the new handle,
   // 0 when the rectangle holds nothing of the image.
   ImageHandle CropImage(ImageHandle& image, const RECT& rect);

@@ -41,6 +41,11 @@ HIMGCTL WINAPI ImgLoadFileA(const char* path);     // 4: path in the ANSI code p
 HIMGCTL WINAPI ImgLoadFileW(const wchar_t* path);  // 104
 int WINAPI ImgFree(HIMGCTL image);                 // 5
 int WINAPI ImgGetInfo(HIMGCTL image, BITMAPINFOHEADER* info);  // 6
+// 161: the pixels as 32-bit B,G,R,A rows, top-down, width * 4 bytes each, alpha 255 where the
+// image has none; `bytes` must be exactly width * height * 4.
+int WINAPI ImgGetBits32(HIMGCTL image, void* bits, DWORD bytes);
+// 162: the image as a PNG file in a new movable global block that the caller owns; null on failure.
+HGLOBAL WINAPI ImgEncodePngGlobal(HIMGCTL image);
 HIMGCTL WINAPI ImgCrop(HIMGCTL image, int x, int y, int width, int height);  // 14
 int WINAPI ImgTo24(HIMGCTL image);                 // 16
 int WINAPI ImgTo16(HIMGCTL image, int mode);       // 17
@@ -85,7 +90,7 @@ static_assert(ArgBytes(&ImgTo24) == 4 && ArgBytes(&ImgTo16) == 8 && ArgBytes(&Im
 static_assert(ArgBytes(&ImgSaveBmpA) == 8 && ArgBytes(&ImgSaveBmpW) == 8);
 static_assert(ArgBytes(&ImgSaveJpegA) == 16 && ArgBytes(&ImgSaveJpegW) == 16 && ArgBytes(&ImgSaveJpegExW) == 16);
 static_assert(ArgBytes(&ImgSavePngA) == 12 && ArgBytes(&ImgSavePngW) == 12);
-static_assert(ArgBytes(&ImgCleanFolderW) == 4);
+static_assert(ArgBytes(&ImgCleanFolderW) == 4 && ArgBytes(&ImgGetBits32) == 12 && ArgBytes(&ImgEncodePngGlobal) == 4);
 static_assert(ArgBytes(&ImgReplaceColours) == 12 && ArgBytes(&ImgResize) == 12);
 static_assert(ArgBytes(&ImgSaveGifA) == 12 && ArgBytes(&ImgSaveGifW) == 12);
 }  // namespace imgctl_api_check

@@ -3,6 +3,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "FileIo.h"
 #include "Library.h"
@@ -104,6 +105,31 @@ int WINAPI ImgGetInfo(HIMGCTL image, BITMAPINFOHEADER* info) {
     memcpy(info, &h, sizeof h);
     return true;
   });
+}
+
+int WINAPI ImgGetBits32(HIMGCTL image, void* bits, DWORD bytes) {
+  return Guard([&] { return imgctl::CopyBgra(Img(image), static_cast<uint8_t*>(bits), bytes); });
+}
+
+HGLOBAL WINAPI ImgEncodePngGlobal(HIMGCTL image) {
+  SetLastError(ERROR_SUCCESS);
+  try {
+    std::vector<uint8_t> png;
+    if (!imgctl::EncodePngBytes(Img(image), png) || png.empty()) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, png.size());
+    if (block == nullptr) return nullptr;
+    void* at = GlobalLock(block);
+    if (at == nullptr) {
+      GlobalFree(block);
+      return nullptr;
+    }
+    memcpy(at, png.data(), png.size());
+    GlobalUnlock(block);
+    return block;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 HIMGCTL WINAPI ImgCrop(HIMGCTL image, int x, int y, int width, int height) {

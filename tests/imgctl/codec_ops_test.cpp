@@ -268,6 +268,50 @@ TEST(Handles, ForeignAndFreedHandlesAreRefused) {
   EXPECT_EQ(CropHandle(nullptr, 0, 0, 1, 1), nullptr);
 }
 
+// The pixels as the clipboard copy reads them: 32-bit top-down rows at every depth, alpha kept
+// where the image has it (a transparent palette entry, an RGBA image), 255 elsewhere; and the
+// same image as a PNG file in memory, decoded again to the same pixels.
+TEST(Handles, PixelsAndPngInMemoryAtEveryDepth) {
+  const struct {
+    int bpp;
+    bool alpha;
+  } cases[] = {{32, false}, {32, true}, {24, false}, {16, false}, {8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpp << (c.alpha ? " with alpha" : ""));
+    Image src = testing::Pattern(13, 7, c.bpp, c.alpha);
+    if (c.bpp == 8 && !src.palette.empty()) src.palette[0].a = 0;  // a transparent GIF colour
+    Image* h = Adopt(Image(src));
+    ASSERT_NE(h, nullptr);
+    std::vector<uint8_t> px(13 * 7 * 4);
+    EXPECT_FALSE(CopyBgra(h, px.data(), px.size() - 4)) << "a buffer of another size";
+    EXPECT_FALSE(CopyBgra(h, px.data(), px.size() + 4)) << "a buffer of another size";
+    ASSERT_TRUE(CopyBgra(h, px.data(), px.size()));
+    int wrong = 0;
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const Bgra want = At(src, x, y);
+        const uint8_t* got = &px[(static_cast<size_t>(y) * 13 + x) * 4];
+        if (got[0] != want.b || got[1] != want.g || got[2] != want.r || got[3] != want.a) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePngBytes(h, png));
+    Image* back = LoadMemory(png.data(), png.size());
+    ASSERT_NE(back, nullptr);
+    Image whole;
+    ASSERT_TRUE(ToBgra32(*back, whole));
+    EXPECT_EQ(FirstDifference(whole, src, true), -1);
+    Free(back);
+    Free(h);
+  }
+  Image local;
+  std::vector<uint8_t> png;
+  uint8_t px[4];
+  EXPECT_FALSE(CopyBgra(&local, px, 4)) << "not a handle of ours";
+  EXPECT_FALSE(EncodePngBytes(&local, png));
+}
+
 // Large blocks are reused across images: a reused block must read as zeros when asked for
 // zeros, a grown block keeps what it held, and a full cache drops blocks rather than growing.
 TEST(BlockCache, ReusedBlocksAreZeroedAndGrowthKeepsTheContents) {

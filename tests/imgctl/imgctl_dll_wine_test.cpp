@@ -62,7 +62,7 @@ ImageHandle MakeImage(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h
 TEST(ImgctlDll, EveryOrdinalIsExported) {
   HMODULE dll = GetModuleHandleW(L"imgctl.dll");
   ASSERT_NE(dll, nullptr);
-  for (int ordinal : {4, 5, 6, 14, 16, 17, 18, 22, 24, 26, 36, 38, 47, 57, 104, 122, 124, 125, 126, 157, 160})
+  for (int ordinal : {4, 5, 6, 14, 16, 17, 18, 22, 24, 26, 36, 38, 47, 57, 104, 122, 124, 125, 126, 157, 160, 161, 162})
     EXPECT_NE(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
   EXPECT_EQ(GetProcAddress(dll, "ImgFree"), nullptr) << "exports have no names";
 }
@@ -97,6 +97,57 @@ TEST(ImgctlDll, InfoCropDepthAndScaleThroughTheOrdinals) {
   EXPECT_TRUE(ImgFree(img));
   EXPECT_FALSE(ImgFree(img));  // already freed: refused, no crash
   EXPECT_FALSE(ImgGetInfo(img, &info));
+}
+
+// The pixels and the PNG that the clipboard copy asks for, through ImageCodec and the ordinals:
+// the PNG block, written to a file, loads back to the same pixels; wrong sizes and no image are
+// refused without touching the buffer.
+TEST(ImgctlDll, PixelsAndPngBlockThroughTheOrdinals) {
+  ImageCodec codec;
+  ImageHandle img = MakeImage(40, 30);
+  ASSERT_NE(img, nullptr);
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(codec.GetPixels(img, w, h, px));
+  ASSERT_EQ(w, 40);
+  ASSERT_EQ(h, 30);
+  for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 29}, {39, 29}, {19, 14}, {20, 15}}) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * 40 + x) * 4];
+    EXPECT_EQ(static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0], FourColours(x, y, 40, 30)) << x << "," << y;
+    EXPECT_EQ(p[3], 255) << "a screen copy is opaque";
+  }
+  std::vector<uint8_t> small(40 * 30 * 4 - 1, 0xAB);
+  EXPECT_FALSE(ImgGetBits32(img, small.data(), static_cast<DWORD>(small.size())));
+  EXPECT_EQ(small[0], 0xAB);
+  EXPECT_FALSE(ImgGetBits32(nullptr, px.data(), static_cast<DWORD>(px.size())));
+  EXPECT_FALSE(ImgGetBits32(img, nullptr, static_cast<DWORD>(px.size())));
+  EXPECT_FALSE(codec.GetPixels(nullptr, w, h, px));
+  EXPECT_TRUE(px.empty());
+  EXPECT_EQ(codec.EncodePngBlock(nullptr), nullptr);
+
+  HGLOBAL png = codec.EncodePngBlock(img);
+  ASSERT_NE(png, nullptr);
+  TempDir dir;
+  const std::wstring file = dir / L"block.png";
+  {
+    const SIZE_T size = GlobalSize(png);
+    const void* bytes = GlobalLock(png);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_TRUE(test::WriteTextFile(file, std::string(static_cast<const char*>(bytes), size)));
+    GlobalUnlock(png);
+    GlobalFree(png);
+  }
+  ImageHandle back = codec.LoadImageFile(file);
+  ASSERT_NE(back, nullptr);
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(codec.GetPixels(back, w, h, again));
+  EXPECT_EQ(again, [&] {
+    std::vector<uint8_t> want;
+    codec.GetPixels(img, w, h, want);
+    return want;
+  }());
+  codec.FreeImage(back);
+  codec.FreeImage(img);
 }
 
 TEST(ImgctlDll, AnsiAndWidePaths) {
