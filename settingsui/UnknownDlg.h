@@ -2,6 +2,8 @@
 // asks the settings window to create the ready-to-use profile "クイックスタート".
 #pragma once
 
+#include <string>
+
 #include "framework/Handles.h"
 #include "settingsui/SettingsPage.h"
 
@@ -10,6 +12,8 @@ namespace pelmo {
 class CUnknownDlg : public SettingsPage {
  public:
   static constexpr wchar_t kQuickStartName[] = L"クイックスタート";
+  // The name in the language of the program's texts.
+  static std::wstring QuickStartName();
   CUnknownDlg();
 
  protected:
