@@ -279,3 +279,5 @@
 // Options page: the language of the program's texts (common.ini), applied at the next start
 #define IDC_UI_LANGUAGE 1180
 #define IDS_UI_LANGUAGE_FIRST 3060  // follow Windows, Japanese, English: 3060..3062
+// Names of the keys the key-name table names in Japanese, in each language: 3100 + virtual-key code
+#define IDS_KEY_NAME_FIRST 3100

@@ -44,7 +44,7 @@ std::wstring KeyCodeList::Text() const {
   std::wstring text;
   for (size_t i = 0; i < codes_.size(); ++i) {
     if (i) text += L" & ";
-    text += KeyName(codes_[i]);
+    text += KeyDisplayName(codes_[i]);
   }
   return text;
 }
