@@ -25,7 +25,7 @@ using pelmo::test::WaitUntil;
 using pelmo::test::WindowText;
 
 constexpr int kNew = 1000, kSave = 1001, kOk = 1015, kQuickStart = 1161, kQuickStartTitle = 1044;
-constexpr int kBanner = 1117, kNewName = 1017;
+constexpr int kBanner = 1117, kNewName = 1017, kGlobalHook = 1149, kLanguage = 1180;
 
 bool JapaneseWindows() { return (GetUserDefaultUILanguage() & 0x3FF) == 0x11; }
 
@@ -105,6 +105,43 @@ TEST_F(LanguageStartTest, TheKeyOverridesWindowsInBothDirections) {
   ASSERT_TRUE(WaitUntil([&] { return pelmo::test::FileExists(driver_.ProfileFile(c.quickStart)); }));
   ASSERT_TRUE(WaitUntil([&] { return driver_.PageVisible(kBanner); }));
   EXPECT_EQ(driver_.Entries(), std::vector<std::wstring>{c.quickStart});
+}
+
+// The options page stores the choice in common.ini at once; the texts change at the next start.
+TEST_F(LanguageStartTest, TheOptionsPageStoresTheChoiceAndTheNextStartUsesIt) {
+  WriteCommon(L"");
+  // An ASCII name: the Japanese-Windows session cannot create other file names (see wine-notes).
+  pelmo::test::TestProfile profile;
+  profile.name = L"plain";
+  profile.saveFolder = pelmo_.path(L"out");
+  ASSERT_TRUE(pelmo::test::InstallProfile(pelmo_.folder().path(), profile));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return driver_.Page(kGlobalHook) != nullptr && driver_.PageVisible(kBanner); }))
+      << "box: " << testing::PrintToString(pelmo::test::FindMessageBox(driver_.pid()).text);
+  HWND combo = driver_.PageItem(kGlobalHook, kLanguage);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(driver_.Send(combo, CB_GETCOUNT), 3);
+  EXPECT_EQ(driver_.Send(combo, CB_GETCURSEL), 0) << "no key: following Windows";
+  const std::wstring common = pelmo_.path(L"common.ini");
+  auto stored = [&] { return driver_.IniValue(common, L"COMMON_OTHER", L"Language"); };
+  const std::wstring before = NewButtonText();
+  struct Step {
+    int index;
+    const wchar_t* value;
+  };
+  for (const Step& step : {Step{2, L"en"}, Step{0, L""}, Step{1, L"ja"}}) {
+    driver_.ChooseInCombo(combo, step.index);
+    EXPECT_TRUE(WaitUntil([&] { return stored() == step.value; })) << step.index << ": " << testing::PrintToString(stored());
+    EXPECT_EQ(NewButtonText(), before) << "the texts stay until the next start";
+  }
+  // The language Windows does not have, then a new start shows it, with the page showing the choice.
+  const bool japaneseWindows = JapaneseWindows();
+  driver_.ChooseInCombo(combo, japaneseWindows ? 2 : 1);
+  ASSERT_TRUE(WaitUntil([&] { return stored() == (japaneseWindows ? L"en" : L"ja"); }));
+  pelmo_.process().terminate();
+  Start();
+  EXPECT_EQ(NewButtonText(), japaneseWindows ? L"New" : L"新規作成");
+  EXPECT_EQ(driver_.Send(driver_.PageItem(kGlobalHook, kLanguage), CB_GETCURSEL), japaneseWindows ? 2 : 1);
 }
 
 // A user who does not read Japanese, on English Windows: quick start, a new profile of their own,
