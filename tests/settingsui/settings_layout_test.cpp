@@ -273,7 +273,7 @@ TEST_F(SettingsLayoutTest, EveryPageIsShotAndNoTextIsCutOff) {
   struct Page {
     int row;
     const wchar_t* name;
-  } pages[] = {{0, L"general"}, {13, L"options"}, {14, L"version"}};
+  } pages[] = {{0, L"general"}, {12, L"tool"}, {13, L"options"}, {14, L"version"}};
   for (const auto& p : pages) {
     ChoosePage(p.row);
     ASSERT_TRUE(IsWindowVisible(frame_.PageWindow(p.row))) << p.row;
