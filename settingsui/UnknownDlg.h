@@ -1,5 +1,6 @@
 // The quick-start page, shown instead of every other page while no profile exists. Its button
-// asks the settings window to create the ready-to-use profile "クイックスタート".
+// asks the settings window to create the ready-to-use profile "クイックスタート" ("Quick start" with
+// the English texts).
 #pragma once
 
 #include <string>
