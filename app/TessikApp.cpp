@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/TessikDlg.h"
+#include "app/UiLanguageStart.h"
 #include "capture/SystemCursors.h"
 #include "core/AppMessages.h"
 #include "core/resource.h"
@@ -59,6 +60,8 @@ BOOL CTessikApp::InitInstance() {
     ShowRunningInstance();
     return FALSE;
   }
+
+  ApplyUiLanguageAtStart();
 
   // The last run may have been killed inside a screen cut, with every cursor a cross-hair.
   RestoreCursorsAfterInterruptedCut();

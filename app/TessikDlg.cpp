@@ -281,7 +281,7 @@ LRESULT CTessikDlg::OnStepProfile(WPARAM next) {
   if (settings_.SelectedProfile() != target || !settings_.IsProfileLoaded() || engine_->GetCurrentName() != name) {
     return 0;
   }
-  tray_.ShowBalloon(CurrentTrayStatus(), L"プロファイルを切り替えました。", name, 100,
+  tray_.ShowBalloon(CurrentTrayStatus(), LoadResString(IDS_PROFILE_SWITCHED), name, 100,
                     BalloonIconFlags(BalloonKind::kInformation));
   return 1;
 }

@@ -1,5 +1,8 @@
 #include "capture/Displays.h"
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 #include <algorithm>
 
 namespace pelmo {
@@ -16,7 +19,7 @@ DisplayBounds AllDisplaysBounds(const std::vector<MonitorEntry>& monitors) {
 }
 
 std::wstring DisplayText(const std::wstring& devicePath, const std::wstring& description) {
-  if (devicePath.empty() && description.empty()) return L"（ディスプレイ未選択）";
+  if (devicePath.empty() && description.empty()) return LoadResString(IDS_NO_DISPLAY_SELECTED);
   static constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
   std::wstring name = devicePath;
   for (size_t at; (at = name.find(kDevicePrefix)) != std::wstring::npos;) name.erase(at, kDevicePrefix.size());

@@ -63,7 +63,7 @@ bool CScreenShot::SaveCapture(CaptureJob& job, ImageHandle bitmap) {
 void CScreenShot::StoreRunningStateAhead(int32_t currentNumber, const std::wstring& lastSaveFile) {
   if (StoreRunningState(currentNumber, lastSaveFile) || runningStateWarned_) return;
   runningStateWarned_ = true;
-  if (mainWindow_) SendErrorBalloon(mainWindow_, L"エラー", LoadResString(IDS_RUNNING_STATE_UNSAVED));
+  if (mainWindow_) SendErrorBalloon(mainWindow_, LoadResString(IDS_ERROR_TITLE), LoadResString(IDS_RUNNING_STATE_UNSAVED));
 }
 
 void CScreenShot::CleanEarlierFolders(const std::wstring& target) {

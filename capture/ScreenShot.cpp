@@ -83,7 +83,7 @@ void CScreenShot::PlaySound(CaptureEventId id) { PlayEventSound(Current().sound,
 
 void CScreenShot::ShowLastError() {
   if (!mainWindow_) return;
-  const std::wstring title = L"エラー";
+  const std::wstring title = LoadResString(IDS_ERROR_TITLE);
   // An empty text still shows a balloon: the main window puts one space in its place.
   SendErrorBalloon(mainWindow_, title, lastError_);
 }

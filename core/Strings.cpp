@@ -2,8 +2,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "UiResource.h"
 #endif
 
+#include "UiLanguage.h"
 #include "resource.h"
 
 namespace pelmo {
@@ -38,16 +41,46 @@ constexpr Text kBuiltIn[] = {
     {IDS_CONVERT_BAD_TYPE, L"画像形式の設定が正しくありません。"},
     {IDS_CONVERT_DAMAGED, L"ファイルが壊れているため読み込めません（チェックサムが合わないか、画像データの途中で終わっています）。"},
     {IDS_CONVERT_UNREADABLE, L"画像ファイルを読み込めません。"},
+    // Texts of the portable settings and display code.
+    {IDS_PRIORITY_FIRST + 0, L"低"},
+    {IDS_PRIORITY_FIRST + 1, L"通常以下"},
+    {IDS_PRIORITY_FIRST + 2, L"通常"},
+    {IDS_PRIORITY_FIRST + 3, L"通常以上"},
+    {IDS_PRIORITY_FIRST + 4, L"高"},
+    {IDS_NO_DISPLAY_SELECTED, L"（ディスプレイ未選択）"},
+    {IDS_KEY_FIELD_PROMPT, L"ここを左クリックしてキーを入力"},
 };
+
+#ifdef _WIN32
+// Entry id of a string table: block id / 16 + 1 holds sixteen counted strings, empty ones as a
+// zero count.
+std::wstring FromStringBlock(HMODULE module, int id, WORD lang) {
+  const UiResourceData block =
+      FindResourceInLanguage(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), lang);
+  if (!block) return {};
+  const auto* p = static_cast<const WCHAR*>(block.data);
+  const WCHAR* end = p + block.size / sizeof(WCHAR);
+  for (int i = 0; i < id % 16; ++i) {
+    if (p >= end) return {};
+    p += 1 + *p;
+  }
+  if (p >= end || p + 1 + *p > end) return {};
+  return std::wstring(p + 1, *p);
+}
+#endif
 
 }  // namespace
 
 std::wstring LoadResString(int id) {
 #ifdef _WIN32
-  const wchar_t* res = nullptr;
-  // With a zero buffer size LoadStringW gives a read-only pointer into the resource.
-  const int n = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id), reinterpret_cast<LPWSTR>(&res), 0);
-  if (n > 0 && res) return std::wstring(res, static_cast<size_t>(n));
+  if (id >= 0 && id < 0x10000) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    // The entry in the process's language; a missing or empty one falls back to Japanese.
+    for (WORD lang : {ProcessUiLangId(), kLangIdJapanese}) {
+      std::wstring text = FromStringBlock(module, id, lang);
+      if (!text.empty()) return text;
+    }
+  }
 #endif
   for (const auto& t : kBuiltIn) {
     if (t.id == id) return t.text;

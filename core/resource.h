@@ -258,3 +258,26 @@
 #define IDS_FOLDER_NOT_WRITABLE 412
 // Start, and a binding holding Print Screen saved: Windows gives the key to its snipping tool
 #define IDS_SNIPPING_KEY_QUESTION 413
+// Texts the code puts together itself: page names, list entries and columns, titles
+#define IDS_PAGE_NAME_FIRST 3000  // page n of the settings window: 3000 + n (0..14)
+#define IDS_COLOR_DEPTH_FIRST 3020  // 32, 24, 16 and 8-bit colour: 3020..3023
+#define IDS_PRIORITY_FIRST 3030  // process priority 0..4: 3030..3034
+#define IDS_ERROR_TITLE 3040
+#define IDS_PROFILE_SWITCHED 3041
+#define IDS_NO_DISPLAY_SELECTED 3042
+#define IDS_PROFILE_UNREADABLE_TARGET 3043
+#define IDS_PROFILE_MISSING_TARGET 3044
+#define IDS_WAVE_FILES 3045
+#define IDS_COLUMN_EVENT_NAME 3046
+#define IDS_COLUMN_SOUND_ON 3047
+#define IDS_COLUMN_FILE_NAME 3048
+#define IDS_COLUMN_KEY 3049
+#define IDS_COLUMN_DISPLAY 3050
+#define IDS_CHOOSE_SAVE_FOLDER 3051
+#define IDS_KEY_FIELD_PROMPT 3052
+#define IDS_QUICK_START_NAME 3053
+// Options page: the language of the program's texts (common.ini), applied at the next start
+#define IDC_UI_LANGUAGE 1180
+#define IDS_UI_LANGUAGE_FIRST 3060  // follow Windows, Japanese, English: 3060..3062
+// Names of the keys the key-name table names in Japanese, in each language: 3100 + virtual-key code
+#define IDS_KEY_NAME_FIRST 3100

@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "App.h"
+#include "core/UiResource.h"
 
 namespace fw {
 namespace {
@@ -23,8 +24,12 @@ Dialog::~Dialog() { Destroy(); }
 
 bool Dialog::Create(HWND owner) {
   if (hwnd_) return true;
-  HWND h = CreateDialogParamW(App::ResourceInstance(), MAKEINTRESOURCEW(templateId_), owner, StaticProc,
-                              reinterpret_cast<LPARAM>(this));
+  // The template in the language chosen for the process, whatever the thread's own settings.
+  const HINSTANCE instance = App::ResourceInstance();
+  const pelmo::UiResourceData tmpl = pelmo::FindUiResource(instance, RT_DIALOG, MAKEINTRESOURCEW(templateId_));
+  if (!tmpl) return false;
+  HWND h = CreateDialogIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(tmpl.data), owner, StaticProc,
+                                      reinterpret_cast<LPARAM>(this));
   return h != nullptr;
 }
 

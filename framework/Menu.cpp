@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "App.h"
+#include "core/UiResource.h"
 
 namespace fw {
 
@@ -33,7 +34,8 @@ BOOL MenuRef::Track(UINT flags, int x, int y, HWND owner) const {
 
 bool Menu::Load(UINT resourceId) {
   Destroy();
-  h_ = LoadMenuW(App::ResourceInstance(), MAKEINTRESOURCEW(resourceId));
+  const pelmo::UiResourceData tmpl = pelmo::FindUiResource(App::ResourceInstance(), RT_MENU, MAKEINTRESOURCEW(resourceId));
+  h_ = tmpl ? LoadMenuIndirectW(tmpl.data) : nullptr;
   return h_ != nullptr;
 }
 

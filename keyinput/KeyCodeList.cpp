@@ -1,5 +1,8 @@
 #include "KeyCodeList.h"
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 #include <algorithm>
 
 #include "KeyNames.h"
@@ -31,12 +34,17 @@ bool KeyCodeList::OnKeyDown(int32_t code, const std::function<bool(int32_t)>& is
   return true;
 }
 
+std::wstring KeyFieldPrompt() {
+  std::wstring text = LoadResString(IDS_KEY_FIELD_PROMPT);
+  return text.empty() ? std::wstring(kKeyFieldPrompt) : text;
+}
+
 std::wstring KeyCodeList::Text() const {
-  if (codes_.empty()) return kKeyFieldPrompt;
+  if (codes_.empty()) return KeyFieldPrompt();
   std::wstring text;
   for (size_t i = 0; i < codes_.size(); ++i) {
     if (i) text += L" & ";
-    text += KeyName(codes_[i]);
+    text += KeyDisplayName(codes_[i]);
   }
   return text;
 }

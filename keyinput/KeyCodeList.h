@@ -40,5 +40,7 @@ class KeyCodeList {
 
 // Shown in an empty key field that does not have the focus.
 inline constexpr wchar_t kKeyFieldPrompt[] = L"ここを左クリックしてキーを入力";
+// The prompt in the language of the program's texts.
+std::wstring KeyFieldPrompt();
 
 }  // namespace pelmo

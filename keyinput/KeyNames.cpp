@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 namespace pelmo {
 namespace {
 
@@ -150,13 +153,21 @@ const wchar_t* KeyName(int code) {
   return kNames[static_cast<size_t>(code)];
 }
 
+std::wstring KeyDisplayName(int code) {
+  if (code > 0 && code < kKeyNameCount) {
+    std::wstring local = LoadResString(IDS_KEY_NAME_FIRST + code);
+    if (!local.empty()) return local;
+  }
+  return KeyName(code);
+}
+
 std::wstring FormatBindingText(const KeyBinding& binding) {
   std::wstring text;
   bool first = true;  // not text.empty(): code 0xB9's name is empty
   for (int32_t code : binding) {
     if (code == 0) continue;
     if (!first) text += L" & ";
-    text += KeyName(code);
+    text += KeyDisplayName(code);
     first = false;
   }
   return text;

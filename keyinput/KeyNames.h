@@ -13,8 +13,11 @@ inline constexpr int kKeyNameCount = 255;
 
 // The name of a key code; "" for code 0, "?" for unnamed codes. Never null; the text is static.
 const wchar_t* KeyName(int code);
+// The name shown to the user: the string table's entry for the code where the language of the
+// program's texts has one (the English names of keys named in Japanese), else KeyName.
+std::wstring KeyDisplayName(int code);
 
-// Names of a binding's non-empty slots in slot order, joined by " & ": {163, 0, 39} gives
+// Display names of a binding's non-empty slots in slot order, joined by " & ": {163, 0, 39} gives
 // "Ctrl(右) & →". A binding without codes gives "".
 std::wstring FormatBindingText(const KeyBinding& binding);
 

@@ -1,5 +1,8 @@
 #include "DispProfile.h"
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 #include <algorithm>
 
 #include "IniStore.h"
@@ -60,7 +63,7 @@ void CDispProfile::SetChosenDisplay(const DisplayPair& pair) {
 }
 
 std::wstring CDispProfile::GetDisplayText(const DisplayPair& pair) {
-  if (pair.devicePath.empty() && pair.description.empty()) return L"（ディスプレイ未選択）";
+  if (pair.devicePath.empty() && pair.description.empty()) return LoadResString(IDS_NO_DISPLAY_SELECTED);
   std::wstring path = pair.devicePath;
   const std::wstring prefix = L"\\\\.\\";
   for (size_t at; (at = path.find(prefix)) != std::wstring::npos;) path.erase(at, prefix.size());

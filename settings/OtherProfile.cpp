@@ -1,11 +1,13 @@
 #include "OtherProfile.h"
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 #include "FileOps.h"
 #include "IniStore.h"
 
 namespace pelmo {
 namespace {
-constexpr const wchar_t* kPriorityNames[] = {L"低", L"通常以下", L"通常", L"通常以上", L"高"};
 }
 
 COtherProfile::COtherProfile() { SetDefaults(); }
@@ -46,7 +48,7 @@ void COtherProfile::Read(const std::wstring& path) {
 }
 
 void COtherProfile::GetPriorityName(std::wstring& text) const {
-  if (priority_ >= 0 && priority_ <= 4) text = kPriorityNames[priority_];
+  if (priority_ >= 0 && priority_ <= 4) text = LoadResString(IDS_PRIORITY_FIRST + priority_);
 }
 
 }  // namespace pelmo

@@ -1,9 +1,13 @@
 #include "ColorDepthList.h"
 
+#include "core/Strings.h"
+#include "core/resource.h"
+
 namespace pelmo {
 
-const std::vector<std::wstring>& ColorDepthEntries() {
-  static const std::vector<std::wstring> entries{L"32ビットカラー", L"24ビットカラー", L"16ビットカラー", L"8ビットカラー"};
+std::vector<std::wstring> ColorDepthEntries() {
+  std::vector<std::wstring> entries;
+  for (int i = 0; i < 4; ++i) entries.push_back(LoadResString(IDS_COLOR_DEPTH_FIRST + i));
   return entries;
 }
 

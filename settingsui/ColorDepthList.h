@@ -8,7 +8,7 @@
 
 namespace pelmo {
 
-const std::vector<std::wstring>& ColorDepthEntries();  // "32ビットカラー" .. "8ビットカラー"
+std::vector<std::wstring> ColorDepthEntries();  // "32ビットカラー" .. "8ビットカラー"
 void FillColorDepthList(HWND combo);
 
 }  // namespace pelmo

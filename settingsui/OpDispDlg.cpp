@@ -1,5 +1,6 @@
 #include "OpDispDlg.h"
 
+#include "core/Strings.h"
 #include "core/resource.h"
 #include "settingsui/PageControls.h"
 
@@ -10,7 +11,7 @@ COpDispDlg::COpDispDlg(CDispProfile& display) : SettingsPage(IDD_OP_DISPLAY), di
 BOOL COpDispDlg::OnInitDialog() {
   HWND list = Item(IDC_DISPLAY_LIST);
   page::SetupReportList(list);
-  page::AddColumn(list, 0, L"ディスプレイ", page::ListWidth(list) - 10);
+  page::AddColumn(list, 0, LoadResString(IDS_COLUMN_DISPLAY).c_str(), page::ListWidth(list) - 10);
   FillList();
   Refresh();
   return TRUE;

@@ -95,7 +95,7 @@ std::wstring COpGeneralDlg::FolderText() const {
 }
 
 void COpGeneralDlg::Browse() {
-  const std::optional<std::wstring> folder = fw::ChooseFolder(GetParent(hwnd_), L"保存フォルダの選択", gen_.GetSaveFolder());
+  const std::optional<std::wstring> folder = fw::ChooseFolder(GetParent(hwnd_), LoadResString(IDS_CHOOSE_SAVE_FOLDER), gen_.GetSaveFolder());
   if (!folder || folder->empty()) return;
   gen_.SetSaveFolder(*folder);
   system_.AddSaveDirectory(*folder);

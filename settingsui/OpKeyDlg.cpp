@@ -18,8 +18,8 @@ BOOL COpKeyDlg::OnInitDialog() {
   HWND list = Item(IDC_OP_EVENT_LIST);
   page::SetupReportList(list);
   const std::vector<int> widths = ColumnWidths(page::ListWidth(list), 25, {0.6, 0.4});
-  page::AddColumn(list, 0, L"イベント名", widths[0]);
-  page::AddColumn(list, 1, L"割り当てキー", widths[1]);
+  page::AddColumn(list, 0, LoadResString(IDS_COLUMN_EVENT_NAME).c_str(), widths[0]);
+  page::AddColumn(list, 1, LoadResString(IDS_COLUMN_KEY).c_str(), widths[1]);
   for (int i = 0; i < kEventCount; ++i) page::InsertRow(list, i, LoadResString(IDS_EVENT_FIRST + i));
   Refresh();
   return TRUE;

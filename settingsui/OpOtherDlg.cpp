@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include "core/Strings.h"
 #include "core/Trace.h"
 #include "core/resource.h"
 #include "keyinput/KeyInput.h"
+#include "settings/UiLanguageSetting.h"
 
 namespace pelmo {
 
@@ -13,6 +15,13 @@ COpOtherDlg::COpOtherDlg(COtherProfile& other) : SettingsPage(IDD_PAGE_OTHER), o
 BOOL COpOtherDlg::OnInitDialog() {
   SendDlgItemMessageW(hwnd_, IDC_PRIORITY, TBM_SETRANGE, TRUE, MAKELPARAM(0, 4));
   SendDlgItemMessageW(hwnd_, IDC_PRIORITY, TBM_SETTICFREQ, 5, 0);
+  // Entries in the order of UiLanguageChoice; the stored choice is read once, here.
+  HWND language = Item(IDC_UI_LANGUAGE);
+  for (int i = 0; i < 3; ++i) {
+    const std::wstring entry = LoadResString(IDS_UI_LANGUAGE_FIRST + i);
+    SendMessageW(language, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+  SendMessageW(language, CB_SETCURSEL, static_cast<WPARAM>(ReadUiLanguageChoice()), 0);
   return FALSE;
 }
 
@@ -64,6 +73,16 @@ bool COpOtherDlg::OnCommand(UINT id, UINT code, HWND) {
   if (id == IDM_INPUT_DISABLED) {  // the tray command and event 14, through the main window
     other_.SetDisableInputMode(other_.GetDisableInputMode() ? 0 : 1);
     SetCheck(IDC_DISABLE_INPUT, other_.GetDisableInputMode());
+    return true;
+  }
+  if (id == IDC_UI_LANGUAGE && code == CBN_SELCHANGE) {
+    const LRESULT sel = SendDlgItemMessageW(hwnd_, IDC_UI_LANGUAGE, CB_GETCURSEL, 0, 0);
+    if (sel >= 0 && sel <= 2) {
+      // Shared by all profiles and read only at start: stored at once, not with the profile.
+      const auto choice = static_cast<UiLanguageChoice>(sel);
+      const bool written = WriteUiLanguageChoice(choice);
+      Trace(L"language setting " + UiLanguageChoiceText(choice) + (written ? L"" : L" not written"));
+    }
     return true;
   }
   if (code != BN_CLICKED) return false;

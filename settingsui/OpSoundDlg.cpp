@@ -19,12 +19,14 @@ constexpr int kOutputColumn = 1;
 COpSoundDlg::COpSoundDlg(CSndProfile& sounds) : SettingsPage(IDD_OP_SOUND), sounds_(sounds), chooser_(&ChooseWaveFile) {}
 
 std::optional<std::wstring> COpSoundDlg::ChooseWaveFile(HWND owner) {
-  static const wchar_t kFilter[] = L"Waveファイル (*.wav)\0*.wav\0\0";
+  // Description, pattern, and an empty pair to end the list.
+  std::wstring filter = LoadResString(IDS_WAVE_FILES);
+  filter += std::wstring(L"\0*.wav\0\0", 8);
   std::vector<wchar_t> buf(CSndProfile::kPathBuffer, L'\0');
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = kFilter;
+  ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = buf.data();
   ofn.nMaxFile = static_cast<DWORD>(buf.size());
   // The current folder stays the program's: relative sound paths are looked up there.
@@ -37,9 +39,9 @@ BOOL COpSoundDlg::OnInitDialog() {
   HWND list = Item(IDC_OP_EVENT_LIST);
   page::SetupReportList(list);
   const std::vector<int> widths = ColumnWidths(page::ListWidth(list), 25, {0.6, 0.15, 0.25});
-  page::AddColumn(list, 0, L"イベント名", widths[0]);
-  page::AddColumn(list, 1, L"出力", widths[1]);
-  page::AddColumn(list, 2, L"ファイル名", widths[2]);
+  page::AddColumn(list, 0, LoadResString(IDS_COLUMN_EVENT_NAME).c_str(), widths[0]);
+  page::AddColumn(list, 1, LoadResString(IDS_COLUMN_SOUND_ON).c_str(), widths[1]);
+  page::AddColumn(list, 2, LoadResString(IDS_COLUMN_FILE_NAME).c_str(), widths[2]);
   for (int i = 0; i < kEventCount; ++i) page::InsertRow(list, i, LoadResString(IDS_EVENT_FIRST + i));
   HWND combo = Item(IDC_SOUND_FILE);
   SendMessageW(combo, CB_LIMITTEXT, CSndProfile::kPathBuffer, 0);

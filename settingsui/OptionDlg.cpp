@@ -40,12 +40,6 @@ constexpr int kListColumnWidth = 104;
 constexpr int kListRowHeight = 25;
 constexpr int kMargin = 8;
 
-// The page list's rows, in page order.
-constexpr const wchar_t* kPageNames[CdlgOption::kPageCount] = {
-    L"全般", L"ファイル名", L"キー", L"サウンド", L"BMP", L"JPG", L"GIF", L"PNG",
-    L"サイズ", L"スクリーンカット", L"ディスプレイ", L"自動撮影", L"ツール", L"オプション", L"バージョン",
-};
-
 // The page last chosen through the page list (process-wide, as the list is).
 int g_pageIndex = -1;
 
@@ -145,7 +139,8 @@ void CdlgOption::InitPageList() {
     item.iItem = i;
     item.pszText = const_cast<wchar_t*>(L"");
     ListView_InsertItem(list, &item);
-    ListView_SetItemText(list, i, 1, const_cast<wchar_t*>(kPageNames[i]));
+    std::wstring pageName = LoadResString(IDS_PAGE_NAME_FIRST + i);
+    ListView_SetItemText(list, i, 1, pageName.data());
   }
 }
 
@@ -315,9 +310,9 @@ bool CdlgOption::LoadWithFallback(std::wstring name) {
     // A file that is there but cannot be read (locked, damaged, too large) was not removed, and
     // must not be said to be: only the entry goes, the file stays as it is.
     if (engine_.ProfileFileExists(name)) {
-      Ask(IDS_PROFILE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, L"\n\n対象 : " + name);
+      Ask(IDS_PROFILE_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, LoadResString(IDS_PROFILE_UNREADABLE_TARGET) + name);
     } else {
-      Ask(IDS_PROFILE_MISSING, MB_OK | MB_ICONEXCLAMATION, L"\n\n削除対象 : " + name);
+      Ask(IDS_PROFILE_MISSING, MB_OK | MB_ICONEXCLAMATION, LoadResString(IDS_PROFILE_MISSING_TARGET) + name);
     }
     RemoveEntry(SelectedProfile());
     const int next = SelectedProfile();
@@ -467,7 +462,7 @@ void CdlgOption::OnRenameProfile() {
 }
 
 void CdlgOption::OnQuickStart() {
-  const std::wstring name = CUnknownDlg::kQuickStartName;
+  const std::wstring name = CUnknownDlg::QuickStartName();
   // 1, or -4 when such a file exists already: then that file is loaded as it is.
   if (engine_.CreateProfile(name, false) == CProfile::kNameWriteFailed) {
     Ask(IDS_PROFILE_WRITE_FAILED, MB_OK | MB_ICONERROR);

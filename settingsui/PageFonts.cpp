@@ -1,5 +1,7 @@
 #include "PageFonts.h"
 
+#include "core/UiLanguage.h"
+
 namespace pelmo {
 
 namespace {
@@ -26,17 +28,25 @@ int WindowDpi(HWND window) {
 
 int ScaleForWindow(HWND window, int pixels96) { return MulDiv(pixels96, WindowDpi(window), 96); }
 
+namespace {
+
+// Japanese texts ask for the Japanese character set, so the font mapper picks a face with the
+// glyphs; English ones take the dialogs' own face, which every Windows has.
+BYTE TextCharset() { return ProcessUiIsEnglish() ? DEFAULT_CHARSET : SHIFTJIS_CHARSET; }
+const wchar_t* TextFace() { return ProcessUiIsEnglish() ? L"MS Shell Dlg 2" : L""; }
+
+}  // namespace
+
 fw::UniqueFont MakePageFont(HWND window, int pixelHeight96, bool bold) {
   return fw::UniqueFont(CreateFontW(-ScaleForWindow(window, pixelHeight96), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                    FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DRAFT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L""));
+                                    FALSE, FALSE, TextCharset(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DRAFT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, TextFace()));
 }
 
 fw::UniqueFont MakePointFont(HWND window, int tenthsOfPoint) {
-  // The Japanese character set, so the font mapper picks a face with the glyphs.
   return fw::UniqueFont(CreateFontW(-MulDiv(tenthsOfPoint, WindowDpi(window), 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                    FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                    DEFAULT_PITCH | FF_DONTCARE, L""));
+                                    FALSE, TextCharset(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_DONTCARE, TextFace()));
 }
 
 LRESULT TransparentStatic(WPARAM dc, COLORREF text, HBRUSH brush) {

@@ -8,7 +8,7 @@
 namespace pelmo {
 
 // A font of the given pixel height at 96 DPI, scaled to the window's DPI: default face,
-// SHIFTJIS_CHARSET, DRAFT_QUALITY, as the pages' headings and texts use.
+// SHIFTJIS_CHARSET (English texts: "MS Shell Dlg 2"), DRAFT_QUALITY, as the pages' headings and texts use.
 fw::UniqueFont MakePageFont(HWND window, int pixelHeight96, bool bold);
 // A point-size font of the default face (tenths of a point), as for the description text.
 fw::UniqueFont MakePointFont(HWND window, int tenthsOfPoint);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Strings.h"
 #include "core/resource.h"
 #include "settingsui/PageFonts.h"
 
@@ -22,10 +23,15 @@ BOOL CUnknownDlg::OnInitDialog() {
   return FALSE;
 }
 
+std::wstring CUnknownDlg::QuickStartName() {
+  std::wstring name = LoadResString(IDS_QUICK_START_NAME);
+  return name.empty() ? std::wstring(kQuickStartName) : name;
+}
+
 bool CUnknownDlg::OnCommand(UINT id, UINT code, HWND) {
   if (id != IDC_QUICK_START || code != BN_CLICKED) return false;
   // The settings window runs the quick start; the name travels along for whoever wants it.
-  const std::wstring name = kQuickStartName;
+  const std::wstring name = QuickStartName();
   SendMessageW(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(IDC_QUICK_START, BN_CLICKED),
                reinterpret_cast<LPARAM>(&name));
   return true;

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "core/AppDirectory.h"
+#include "core/UiLanguage.h"
 #include "core/resource.h"
 #include "framework/App.h"
 #include "settingsui/PageFonts.h"
@@ -34,7 +35,10 @@ BOOL CdlgVersion::OnInitDialog() {
 bool CdlgVersion::OnCommand(UINT id, UINT code, HWND) {
   if (id != IDC_README || code != BN_CLICKED) return false;
   // Whatever the shell answers (a missing Readme included) is all the user sees.
-  const std::wstring readme = GetAppDirectory() + L"Readme.txt";
+  // The English Readme for English texts, where it was shipped.
+  std::wstring readme = GetAppDirectory() + L"Readme.txt";
+  const std::wstring english = GetAppDirectory() + L"Readme-en.txt";
+  if (ProcessUiIsEnglish() && GetFileAttributesW(english.c_str()) != INVALID_FILE_ATTRIBUTES) readme = english;
   ShellExecuteW(nullptr, L"open", readme.c_str(), L"", L"", SW_SHOW);
   return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture/Displays.h"
+#include "core/UiLanguage.h"
 #include "settings/Profile.h"
 #include "settings/TemplateFile.h"
 #include "settingsui/OpBmpDlg.h"
@@ -140,6 +141,7 @@ class PageLayout : public SettingsFolderTest {
     profile_->SetCurrentName(L"Layout");
     ASSERT_TRUE(profile_->LoadCurrent());
     InstallMonitorSource();
+    if (EnglishLayoutRun()) SetProcessUiLangId(kLangIdEnglish);
   }
   void TearDown() override {
     if (host_) DestroyWindow(host_);
@@ -231,7 +233,7 @@ TEST_F(PageLayout, EveryTextFitsAndAPictureOfEveryPageIsKept) {
         EXPECT_LE(need.cy, client.bottom + 1) << name << " control " << id << " height";
       }
     }
-    const std::wstring file = dir + L"\\pages\\" + name + L"-" + std::to_wstring(dpi) + L".bmp";
+    const std::wstring file = dir + L"\\pages\\" + name + L"-" + std::to_wstring(dpi) + LayoutRunSuffix() + L".bmp";
     EXPECT_TRUE(SaveWindowPicture(page->hwnd(), file)) << name;
     RECT frame;
     GetWindowRect(page->hwnd(), &frame);

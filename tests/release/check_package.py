@@ -18,7 +18,8 @@ import pe  # noqa: E402
 BINARIES = ["pelmo.exe", "ravel.dll", "imgctl.dll"]
 NOTICES = ["Licenses/zlib.txt", "Licenses/stb.txt", "Licenses/winpthreads.txt"]
 SOUND = "Sounds/クラシック カメラ.wav"
-EXPECTED = set(BINARIES + NOTICES + ["Readme.txt", "template.ini", SOUND])
+READMES = ["Readme.txt", "Readme-en.txt"]
+EXPECTED = set(BINARIES + NOTICES + READMES + ["template.ini", SOUND])
 FLAVOURS = {"win32": (pe.MACHINE_I386, pe.MAGIC_PE32, "PE32 i386"),
             "win64": (pe.MACHINE_AMD64, pe.MAGIC_PE32_PLUS, "PE32+ x86-64")}
 
@@ -62,7 +63,7 @@ def check_flavour(r, source, packages, unpack, version, flavour):
     files = {p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file()}
     r.check(files == EXPECTED, f"{flavour}: the program folder holds exactly the program's files",
             f"missing {sorted(EXPECTED - files)}, extra {sorted(files - EXPECTED)}")
-    for name in ("Readme.txt", "template.ini", SOUND):
+    for name in (*READMES, "template.ini", SOUND):
         shipped = folder / name
         r.check(shipped.is_file() and shipped.read_bytes() == (source / "resources/dist" / name).read_bytes(),
                 f"{flavour}: {name} is the file from resources/dist")

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/AppDirectory.h"
+#include "core/UiLanguage.h"
 #include "framework/Dialog.h"
 #include "keyinput/KeyInput.h"
 #include "settingsui/ChangeProfileDlg.h"
@@ -161,6 +162,7 @@ class SettingsLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Clean();
+    if (pelmo::test::EnglishLayoutRun()) pelmo::SetProcessUiLangId(pelmo::kLangIdEnglish);
     ASSERT_TRUE(main_.Create(nullptr));
     ASSERT_TRUE(frame_.Create(main_.hwnd()));
     SetWindowPos(frame_.hwnd(), HWND_TOP, 10, 10, 0, 0, SWP_NOSIZE);
@@ -170,7 +172,7 @@ class SettingsLayoutTest : public ::testing::Test {
     dpi_ = static_cast<int>(GetDpiForWindow(frame_.hwnd()));
     dir_ = pelmo::test::BinaryDir() + L"\\screenshots";
     CreateDirectoryW(dir_.c_str(), nullptr);
-    dir_ += L"\\" + std::to_wstring(dpi_) + L"dpi";
+    dir_ += L"\\" + std::to_wstring(dpi_) + L"dpi" + pelmo::test::LayoutRunSuffix();
     CreateDirectoryW(dir_.c_str(), nullptr);
   }
   void TearDown() override {
@@ -183,6 +185,7 @@ class SettingsLayoutTest : public ::testing::Test {
   static void Clean() {
     const std::wstring app = pelmo::GetAppDirectory();
     DeleteFileW((app + L"Profile\\クイックスタート.ini").c_str());
+    DeleteFileW((app + L"Profile\\Quick start.ini").c_str());
     RemoveDirectoryW((app + L"Profile").c_str());
     DeleteFileW((app + L"common.ini").c_str());
     DeleteFileW((app + L"setting.ini").c_str());
@@ -270,7 +273,7 @@ TEST_F(SettingsLayoutTest, EveryPageIsShotAndNoTextIsCutOff) {
   struct Page {
     int row;
     const wchar_t* name;
-  } pages[] = {{0, L"general"}, {13, L"options"}, {14, L"version"}};
+  } pages[] = {{0, L"general"}, {12, L"tool"}, {13, L"options"}, {14, L"version"}};
   for (const auto& p : pages) {
     ChoosePage(p.row);
     ASSERT_TRUE(IsWindowVisible(frame_.PageWindow(p.row))) << p.row;

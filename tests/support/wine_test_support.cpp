@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
@@ -19,7 +20,42 @@ std::wstring BinaryDir() { return ToWinPath(PELMO_BINARY_DIR); }
 std::wstring TestBinDir() { return BinaryDir() + L"\\testbin"; }
 std::wstring DistDir() { return BinaryDir() + L"\\dist"; }
 
+namespace {
+
+std::wstring& PinnedLanguage() {
+  static std::wstring language = L"ja";
+  return language;
+}
+
+bool IsPelmoExecutable(const std::wstring& exe) {
+  const size_t slash = exe.find_last_of(L"\\/");
+  const std::wstring name = slash == std::wstring::npos ? exe : exe.substr(slash + 1);
+  return _wcsicmp(name.c_str(), L"pelmo.exe") == 0;
+}
+
+void PinLanguage(const std::wstring& exe) {
+  if (PinnedLanguage().empty() || !IsPelmoExecutable(exe)) return;
+  const std::wstring common = exe.substr(0, exe.find_last_of(L"\\/")) + L"\\common.ini";
+  wchar_t value[16] = {};
+  GetPrivateProfileStringW(L"COMMON_OTHER", L"Language", L"?", value, 16, common.c_str());
+  if (std::wstring(value) != L"?") return;
+  WritePrivateProfileStringW(L"COMMON_OTHER", L"Language", PinnedLanguage().c_str(), common.c_str());
+}
+
+}  // namespace
+
+bool EnglishLayoutRun() {
+  const char* v = std::getenv("PELMO_TEST_UI_LANG");
+  return v && std::string(v) == "en";
+}
+
+std::wstring LayoutRunSuffix() { return EnglishLayoutRun() ? L"-en" : L""; }
+
+void SetPinnedProgramLanguage(const std::wstring& language) { PinnedLanguage() = language; }
+const std::wstring& PinnedProgramLanguage() { return PinnedLanguage(); }
+
 ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& args, const std::wstring& workDir) {
+  PinLanguage(exe);
   std::wstring cmd = L"\"" + exe + L"\"";
   if (!args.empty()) cmd += L" " + args;
   STARTUPINFOW si{};
@@ -213,7 +249,8 @@ bool InstallProfile(const std::wstring& folder, const TestProfile& p) {
                             keys + L"[OTHER]\r\n" + p.otherSection + p.extraSections;
   if (!WriteUnicodeFile(folder + L"\\Profile\\" + p.name + L".ini", text)) return false;
   if (!FileExists(folder + L"\\common.ini") &&
-      !WriteUnicodeFile(folder + L"\\common.ini", L"[COMMON_OTHER]\r\nShow=0\r\nDisableInputMode=0\r\n")) {
+      !WriteUnicodeFile(folder + L"\\common.ini", L"[COMMON_OTHER]\r\nShow=0\r\nDisableInputMode=0\r\n" +
+                                                        (PinnedLanguage().empty() ? L"" : L"Language=" + PinnedLanguage() + L"\r\n"))) {
     return false;
   }
   if (!FileExists(folder + L"\\setting.ini") &&

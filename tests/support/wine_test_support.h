@@ -18,6 +18,18 @@ std::wstring TestBinDir();  // helper programs of the tests
 std::wstring DistDir();     // the assembled program folder
 
 // A started process; ended on destruction if it still runs.
+// The language PELMO is pinned to when a test starts it. The program follows the Windows display
+// language, which the test prefix sets from the locale (English under LANG=C); the tests read the
+// Japanese texts, so before each start of pelmo.exe a common.ini that names no language gets
+// this one ("ja"). Tests of the language choice set it empty to let the program follow Windows.
+void SetPinnedProgramLanguage(const std::wstring& language);
+const std::wstring& PinnedProgramLanguage();
+
+// In-process layout tests run a second time with PELMO_TEST_UI_LANG=en: the process's texts are
+// then the English ones (set before the first window) and their pictures are kept apart ("-en").
+bool EnglishLayoutRun();
+std::wstring LayoutRunSuffix();
+
 class ChildProcess {
  public:
   ChildProcess(const std::wstring& exe, const std::wstring& args, const std::wstring& workDir = L"");
