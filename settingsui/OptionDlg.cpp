@@ -479,7 +479,7 @@ void CdlgOption::OnQuickStart() {
 
 bool CdlgOption::UseUnsavedQuickStart() {
   if (profileLoaded_ || ProfileCount() > 0) return false;
-  const std::wstring name = CUnknownDlg::kQuickStartName;
+  const std::wstring name = CUnknownDlg::QuickStartName();
   if (!engine_.LoadUnsaved(name)) return false;
   AddEntry(name);
   ChangeProfileState(1);
