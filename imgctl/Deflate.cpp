@@ -308,6 +308,10 @@ class Compressor {
       }
       if (pending) Literal(data_[n - 1]);
     } else {
+      // Where matches are rare (photographic residuals), a long stretch without one is searched
+      // only at every second to fourth position: the few matches lost there are short ones,
+      // which cost about as much as their literals anyway.
+      int misses = 0;
       while (pos < n) {
         int len = 0, dist = 0;
         if (pos <= last) {
@@ -318,9 +322,11 @@ class Compressor {
           Match(len, dist);
           IndexInside(pos + 1, pos + len, len);
           pos += len;
+          misses = 0;
         } else {
           Literal(data_[pos]);
           ++pos;
+          for (int skip = std::min(++misses >> 3, 3); skip > 0 && pos < n; --skip) Literal(data_[pos++]);
         }
       }
     }

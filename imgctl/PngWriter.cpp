@@ -307,11 +307,17 @@ struct RowWriter {
   }
 };
 
-// Codes rows j0..j1-1 into the stream about 1 MiB at a time, so memory stays small beside the
-// image whatever its size; `ends` closes the stream with the last of them.
+// Filtered rows go to the deflate coder about 4 MiB at a time, so memory stays small beside the
+// image whatever its size. Each piece gets its own match effort and starts its code costs
+// afresh; smaller pieces would follow the content more closely but lose more to the fresh start.
+constexpr size_t kPieceBytes = size_t{4} << 20;
+
+// Codes rows j0..j1-1 into the stream; `ends` closes the stream with the last of them.
 void CodeRows(const RowWriter& w, RowFilter& filter, DeflateStream& stream, int j0, int j1, bool ends) {
   const size_t stride = w.rowBytes + 1;
-  const int sliceRows = static_cast<int>(std::max<size_t>(1, (size_t{1} << 20) / stride));
+  // Pieces of equal size: a small last piece would start its costs afresh for little data.
+  const size_t pieces = (static_cast<size_t>(j1 - j0) * stride + kPieceBytes - 1) / kPieceBytes;
+  const int sliceRows = static_cast<int>((static_cast<size_t>(j1 - j0) + pieces - 1) / std::max<size_t>(pieces, 1));
   for (int j = j0; j < j1; j += sliceRows) {
     const int rows = std::min(sliceRows, j1 - j);
     uint8_t* at = stream.Space(static_cast<size_t>(rows) * stride);
@@ -324,7 +330,7 @@ void CodeRows(const RowWriter& w, RowFilter& filter, DeflateStream& stream, int 
 // Images from this much filtered data on are coded in bands on several threads; a band is
 // never smaller than kMinBandBytes, so the bands' fresh code statistics cost next to nothing.
 constexpr size_t kThreadedBytes = size_t{4} << 20;
-constexpr size_t kMinBandBytes = size_t{1} << 20;
+constexpr size_t kMinBandBytes = size_t{2} << 20;
 
 int ThreadCount(int asked) {
   int threads = asked > 0 ? asked : static_cast<int>(std::thread::hardware_concurrency());
