@@ -15,6 +15,7 @@
 #endif
 
 #include "Deflate.h"
+#include "PngFilterWide.h"
 #include "Quantize.h"
 
 namespace imgctl {
@@ -134,6 +135,8 @@ class RowFilter {
     }
     uint64_t cost[5] = {};
     size_t i = 0;
+    static const WideRowFilter wide = WidePngFilter();
+    if (wide) i = wide(raw, up, n, bpp, f, cost);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
     __m128i acc[5] = {zero, zero, zero, zero, zero};
@@ -155,7 +158,7 @@ class RowFilter {
     for (int k = 0; k < 5; ++k) {
       alignas(16) uint64_t lanes[2];
       _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc[k]);
-      cost[k] = lanes[0] + lanes[1];
+      cost[k] += lanes[0] + lanes[1];
     }
 #endif
     const size_t tail = i;
