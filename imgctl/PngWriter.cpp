@@ -334,9 +334,11 @@ void CodeRows(const RowWriter& w, RowFilter& filter, DeflateStream& stream, int 
   }
 }
 
-// Images from this much filtered data on are coded in bands on several threads; a band is
-// never smaller than kMinBandBytes, so the bands' fresh code statistics cost next to nothing.
+// Images from this much filtered data or this many pixels on (a 1920 x 1080 screen, RGB or
+// palette) are coded in bands on several threads. A band is at least kMinBandBytes where the
+// image allows, so the bands' fresh code statistics cost next to nothing.
 constexpr size_t kThreadedBytes = size_t{4} << 20;
+constexpr int64_t kThreadedPixels = 2000000;
 constexpr size_t kMinBandBytes = size_t{2} << 20;
 
 int ThreadCount(int asked) {
@@ -344,7 +346,7 @@ int ThreadCount(int asked) {
   return std::clamp(threads, 1, 16);
 }
 
-int BandCount(const PngOptions& options, int threads, size_t rowBytes, int height) {
+int BandCount(const PngOptions& options, int threads, size_t rowBytes, int width, int height) {
   if (threads <= 1) return 1;
   const size_t stride = rowBytes + 1;
   int bands = 1;
@@ -352,10 +354,10 @@ int BandCount(const PngOptions& options, int threads, size_t rowBytes, int heigh
     bands = (height + options.bandRows - 1) / options.bandRows;
   } else {
     const size_t total = stride * static_cast<size_t>(height);
-    if (total < kThreadedBytes) return 1;
+    if (total < kThreadedBytes && int64_t{width} * height < kThreadedPixels) return 1;
     // More bands than threads: a thread that gets less of the processor, or bands that cost
     // more (photographs beside flat areas), even out.
-    bands = static_cast<int>(std::min<size_t>(static_cast<size_t>(threads) * 3, total / kMinBandBytes));
+    bands = static_cast<int>(std::clamp<size_t>(total / kMinBandBytes, 2, static_cast<size_t>(threads) * 3));
   }
   return std::clamp(bands, 1, height);
 }
@@ -517,7 +519,7 @@ bool EncodePng(const Image& img, const PngOptions& options, std::vector<uint8_t>
     } else {
       const RowWriter w{img, indices, paletted, alpha, bitDepth, kWhole, img.width, fullRow, rowDistance};
       const int threads = ThreadCount(options.threads);
-      const int bands = BandCount(options, threads, fullRow, img.height);
+      const int bands = BandCount(options, threads, fullRow, img.width, img.height);
       if (bands <= 1) {
         DeflateStream stream(DeflateEffort{}, z);
         RowFilter filter(fullRow, filterBpp);
