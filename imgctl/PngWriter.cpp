@@ -296,12 +296,8 @@ struct RowWriter {
       effort.lazy = runs ? 64 : 16;
       effort.nice = 258;
       effort.rowDistance = rowDistance;
-    } else if (share >= 0.85) {
-      effort.chain = 12;
-      effort.lazy = 16;
     } else if (share >= 0.75) {
-      // Screens with photographs in windows beside text: here a deeper search finds the most.
-      effort.chain = 32;
+      effort.chain = 12;
       effort.lazy = 16;
     } else if (share >= 0.65) {
       effort.chain = 8;
