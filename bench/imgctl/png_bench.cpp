@@ -221,7 +221,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double sumOurs = 0, sumRef = 0, sumSo = 0, sumSr = 0, sumWall = 0, sumRefWall = 0;
     for (size_t i = 0; i < Images().size(); ++i) {
       const char* name = Images()[i].name;
-      const std::string k = "/" + std::to_string(i);
+      std::string k = "/";
+      k += std::to_string(i);
       auto ours = times_.find("BM_Ours" + k);
       auto ref = times_.find("BM_Libpng" + k);
       auto thr = wall_.find("BM_OursThreaded" + k);
