@@ -235,14 +235,19 @@ class Compressor {
 
   // Codes data[begin, end); data[0, begin) is what came before (at most two windows), which
   // matches may refer to. Each piece ends with a block boundary.
-  void Feed(const uint8_t* data, size_t begin, size_t end, bool final) {
+  void Feed(const uint8_t* data, size_t begin, size_t end, bool final, size_t indexFrom) {
     data_ = data;
     n_ = end;
     blockStart_ = begin;
-    if (!primed_) Prime(data + begin, end - begin);
+    EstimateCosts(data + begin, end - begin);
+    // History handed over from before this stream: indexed, not coded.
+    if (end >= 4)
+      for (size_t p = indexFrom; p < begin && p <= end - 4; ++p) Insert(static_cast<int32_t>(p));
     Run(static_cast<int32_t>(begin));
     FlushBlock(final);
   }
+
+  void SetEffort(const DeflateEffort& e) { e_ = e; }
 
   // The data moved `shift` bytes towards the start (a multiple of the window): positions follow,
   // and those that left drop out of the chains.
@@ -253,10 +258,11 @@ class Compressor {
   }
 
  private:
-  // Until the first block has its own code, literal costs come from the byte histogram of the
-  // start of the data; lengths and distances get a plain guess.
-  void Prime(const uint8_t* data, size_t n) {
-    primed_ = true;
+  // Each piece starts with literal costs from the byte histogram of its own start and a plain
+  // guess for lengths and distances. Costs carried over from the previous block's code would
+  // reinforce its own choices: where it took few short matches their codes are long, so short
+  // matches keep being refused after the content has changed (text after a flat area).
+  void EstimateCosts(const uint8_t* data, size_t n) {
     uint32_t hist[256] = {};
     size_t sample = std::min<size_t>(n, size_t{1} << 18);
     for (size_t i = 0; i < sample; ++i) ++hist[data[i]];
@@ -302,6 +308,10 @@ class Compressor {
       }
       if (pending) Literal(data_[n - 1]);
     } else {
+      // Where matches are rare (photographic residuals), a long stretch without one is searched
+      // only at every second to fourth position: the few matches lost there are short ones,
+      // which cost about as much as their literals anyway.
+      int misses = 0;
       while (pos < n) {
         int len = 0, dist = 0;
         if (pos <= last) {
@@ -312,9 +322,11 @@ class Compressor {
           Match(len, dist);
           IndexInside(pos + 1, pos + len, len);
           pos += len;
+          misses = 0;
         } else {
           Literal(data_[pos]);
           ++pos;
+          for (int skip = std::min(++misses >> 3, 3); skip > 0 && pos < n; --skip) Literal(data_[pos++]);
         }
       }
     }
@@ -557,7 +569,6 @@ class Compressor {
 
   const uint8_t* data_ = nullptr;
   size_t n_ = 0;
-  bool primed_ = false;
   DeflateEffort e_;
   BitSink& sink_;
   std::vector<int32_t> head_;
@@ -620,32 +631,72 @@ uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
   return (b << 16) | a;
 }
 
+uint32_t Adler32Combine(uint32_t first, uint32_t second, uint64_t secondLength) {
+  constexpr uint64_t kMod = 65521;
+  const uint64_t rem = secondLength % kMod;
+  const uint64_t a1 = first & 0xffff, b1 = first >> 16, a2 = second & 0xffff, b2 = second >> 16;
+  // a = a1 + a2 - 1; b = b1 + b2 + rem * a1 - rem (each byte of B also adds a1 - 1 to b).
+  const uint64_t a = (a1 + a2 + kMod - 1) % kMod;
+  const uint64_t b = (b1 + b2 + rem * a1 % kMod + kMod - rem) % kMod;
+  return static_cast<uint32_t>((b << 16) | a);
+}
+
+namespace {
+
+DeflateEffort Normalised(DeflateEffort e) {
+  e.chain = std::max(1, e.chain);
+  e.minLength = std::clamp(e.minLength, kMinMatch, 16);
+  e.nice = std::clamp(e.nice, e.minLength, kMaxMatch);
+  e.blockSymbols = std::clamp(e.blockSymbols, 1024, 1 << 20);
+  if (e.rowDistance < 0 || e.rowDistance > kMaxDistance) e.rowDistance = 0;
+  return e;
+}
+
+}  // namespace
+
 struct DeflateStream::Impl {
-  Impl(const DeflateEffort& effort, std::vector<uint8_t>& out) : out(out), sink(buf), e(effort) {
-    e.chain = std::max(1, e.chain);
-    e.minLength = std::clamp(e.minLength, kMinMatch, 16);
-    e.nice = std::clamp(e.nice, e.minLength, kMaxMatch);
-    e.blockSymbols = std::clamp(e.blockSymbols, 1024, 1 << 20);
-    if (e.rowDistance < 0 || e.rowDistance > kMaxDistance) e.rowDistance = 0;
+  Impl(const DeflateEffort& effort, std::vector<uint8_t>& out, const DeflateFraming& framing)
+      : out(out), sink(buf), e(Normalised(effort)), framing(framing) {
     compressor.emplace(e, sink);
     buf.resize(4096);
-    sink.Reserve(2);
-    sink.Put(0x78, 8);
-    sink.Put(0x01, 8);  // 0x7801: deflate, 32 KiB window, check bits; no level claimed
+    if (framing.header) {
+      sink.Reserve(2);
+      sink.Put(0x78, 8);
+      sink.Put(0x01, 8);  // 0x7801: deflate, 32 KiB window, check bits; no level claimed
+    }
   }
   std::vector<uint8_t>& out;
   std::vector<uint8_t> buf;  // the compressed stream so far
   BitSink sink;
   DeflateEffort e;
+  DeflateFraming framing;
   std::optional<Compressor> compressor;
   std::vector<uint8_t> input;  // carried window, then the piece being written
   size_t carried = 0;
+  bool primedHistory = false;  // `input` starts with history given to Prime, not yet indexed
   uint32_t adler = 1;
+  bool started = false;
   bool finished = false;
 };
 
-DeflateStream::DeflateStream(const DeflateEffort& effort, std::vector<uint8_t>& out)
-    : impl_(std::make_unique<Impl>(effort, out)) {}
+DeflateStream::DeflateStream(const DeflateEffort& effort, std::vector<uint8_t>& out, const DeflateFraming& framing)
+    : impl_(std::make_unique<Impl>(effort, out, framing)) {}
+
+void DeflateStream::Prime(const uint8_t* data, size_t n) {
+  Impl& m = *impl_;
+  if (m.started || n == 0) return;
+  const size_t keep = std::min<size_t>(n, kWindow);
+  m.input.assign(data + (n - keep), data + n);
+  m.carried = keep;
+  m.primedHistory = true;
+}
+
+void DeflateStream::SetEffort(const DeflateEffort& effort) {
+  impl_->e = Normalised(effort);
+  impl_->compressor->SetEffort(impl_->e);
+}
+
+uint32_t DeflateStream::Adler() const { return impl_->adler; }
 
 DeflateStream::~DeflateStream() = default;
 
@@ -660,13 +711,26 @@ void DeflateStream::Commit(size_t n, bool last) {
   if (m.finished) return;
   const size_t end = m.carried + n;
   m.adler = Adler32(m.adler, m.input.data() + m.carried, n);
-  m.compressor->Feed(m.input.data(), m.carried, end, last);
+  // Primed history is indexed with the first piece, once the bytes after it are there to hash.
+  const size_t indexFrom = m.primedHistory ? 0 : m.carried;
+  m.primedHistory = false;
+  m.started = true;
+  m.compressor->Feed(m.input.data(), m.carried, end, last && m.framing.final, indexFrom);
   if (last) {
-    m.sink.Reserve(8);
+    m.sink.Reserve(16);
+    if (!m.framing.final) {
+      // An empty stored block: the next band starts on a byte boundary.
+      m.sink.Put(0, 3);
+      m.sink.AlignToByte();
+      const uint8_t empty[4] = {0, 0, 0xff, 0xff};
+      m.sink.Bytes(empty, 4);
+    }
     m.sink.AlignToByte();
-    const uint8_t tail[4] = {static_cast<uint8_t>(m.adler >> 24), static_cast<uint8_t>(m.adler >> 16),
-                             static_cast<uint8_t>(m.adler >> 8), static_cast<uint8_t>(m.adler)};
-    m.sink.Bytes(tail, 4);
+    if (m.framing.trailer) {
+      const uint8_t tail[4] = {static_cast<uint8_t>(m.adler >> 24), static_cast<uint8_t>(m.adler >> 16),
+                               static_cast<uint8_t>(m.adler >> 8), static_cast<uint8_t>(m.adler)};
+      m.sink.Bytes(tail, 4);
+    }
     m.out.insert(m.out.end(), m.buf.begin(), m.buf.begin() + static_cast<std::ptrdiff_t>(m.sink.Used()));
     m.finished = true;
     return;

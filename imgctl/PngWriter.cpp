@@ -3,15 +3,19 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "Deflate.h"
+#include "PngFilterWide.h"
 #include "Quantize.h"
 
 namespace imgctl {
@@ -60,6 +64,12 @@ size_t CountZeros(const uint8_t* p, size_t n) {
   size_t z = 0;
   for (size_t i = 0; i < n; ++i) z += p[i] == 0;
   return z;
+}
+
+size_t CountSameAsLeft(const uint8_t* p, size_t n) {
+  size_t same = 0;
+  for (size_t i = 1; i < n; ++i) same += p[i] == p[i - 1];
+  return same;
 }
 
 // The five filters of one byte position, the way PNG defines them.
@@ -125,6 +135,8 @@ class RowFilter {
     }
     uint64_t cost[5] = {};
     size_t i = 0;
+    static const WideRowFilter wide = WidePngFilter();
+    if (wide) i = wide(raw, up, n, bpp, f, cost);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
     __m128i acc[5] = {zero, zero, zero, zero, zero};
@@ -146,7 +158,7 @@ class RowFilter {
     for (int k = 0; k < 5; ++k) {
       alignas(16) uint64_t lanes[2];
       _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc[k]);
-      cost[k] = lanes[0] + lanes[1];
+      cost[k] += lanes[0] + lanes[1];
     }
 #endif
     const size_t tail = i;
@@ -219,10 +231,203 @@ void RgbRow(const Image& img, int y, int x0, int dx, int n, bool alpha, uint8_t*
   }
 }
 
+
+// Filtered rows of one pass: palette indices packed and unfiltered, RGB(A) rows through the row
+// filter, which holds the row above.
+struct RowWriter {
+  const Image& img;
+  const std::vector<uint8_t>& indices;
+  bool paletted, alpha;
+  int bitDepth;
+  Pass ps;
+  int pw;
+  size_t rowBytes;
+  int rowDistance;  // for the deflate coder: palette rows repeat at this distance
+
+  // Rows j0..j1-1 of the pass, each its filter byte and rowBytes, from `at` on.
+  void Rows(RowFilter& filter, int j0, int j1, uint8_t* at) const {
+    for (int j = j0; j < j1; ++j, at += rowBytes + 1) {
+      const int y = ps.y0 + j * ps.dy;
+      if (paletted) {
+        // No filter: palette indices are not quantities that predict each other.
+        at[0] = 0;
+        uint8_t* r = at + 1;
+        const uint8_t* src = &indices[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
+        if (bitDepth == 8) {
+          if (ps.dx == 1) std::memcpy(r, src + ps.x0, static_cast<size_t>(pw));
+          else
+            for (int i = 0; i < pw; ++i) r[i] = src[ps.x0 + i * ps.dx];
+        } else {
+          std::memset(r, 0, rowBytes);
+          const int perByte = 8 / bitDepth;
+          for (int i = 0; i < pw; ++i) {
+            const int shift = 8 - bitDepth * (i % perByte + 1);
+            r[i / perByte] |= static_cast<uint8_t>(src[ps.x0 + i * ps.dx] << shift);
+          }
+        }
+      } else {
+        RgbRow(img, y, ps.x0, ps.dx, pw, alpha, filter.Row());
+        const std::vector<uint8_t>& f = filter.Filter();
+        std::memcpy(at, f.data(), rowBytes + 1);
+      }
+    }
+  }
+
+  // Match effort for a piece of filtered rows, from a sample of them. Screen content (flat
+  // areas, text, gradients) is mostly zeros and long repeats, which a deeper search with lazy
+  // matching finds cheaply; photographic residuals rarely repeat, and a short greedy search keeps
+  // nearly all of the gain for a fraction of the time. A desktop holds both, so each piece gets
+  // its own. Whether a short match pays is decided by the deflate coder from its own statistics.
+  DeflateEffort EffortFor(const uint8_t* rows, int count) const {
+    DeflateEffort effort;
+    uint64_t hits = 0, sampled = 0;
+    for (int j = 0; j < count; j += 4) {
+      const uint8_t* r = rows + static_cast<size_t>(j) * (rowBytes + 1) + 1;
+      if (paletted) hits += CountSameAsLeft(r, rowBytes);
+      else hits += CountZeros(r, rowBytes);
+      sampled += rowBytes;
+    }
+    const double share = static_cast<double>(hits) / static_cast<double>(std::max<uint64_t>(sampled, 1));
+    if (paletted) {
+      // Screens (few colours, long runs and repeated rows) repay a deep search; dithered
+      // photographs rarely repeat and only pay for its time.
+      const bool runs = share >= 0.5;
+      effort.chain = runs ? 64 : 16;
+      effort.lazy = runs ? 64 : 16;
+      effort.nice = 258;
+      effort.rowDistance = rowDistance;
+    } else if (share >= 0.75) {
+      effort.chain = 12;
+      effort.lazy = 16;
+    } else if (share >= 0.65) {
+      effort.chain = 8;
+      effort.lazy = 16;
+    } else {
+      effort.chain = 4;
+      effort.lazy = 0;
+    }
+    return effort;
+  }
+};
+
+// Filtered rows go to the deflate coder about 4 MiB at a time, so memory stays small beside the
+// image whatever its size. Each piece gets its own match effort and starts its code costs
+// afresh; smaller pieces would follow the content more closely but lose more to the fresh start.
+constexpr size_t kPieceBytes = size_t{4} << 20;
+
+// Codes rows j0..j1-1 into the stream; `ends` closes the stream with the last of them.
+void CodeRows(const RowWriter& w, RowFilter& filter, DeflateStream& stream, int j0, int j1, bool ends) {
+  const size_t stride = w.rowBytes + 1;
+  // Pieces of equal size: a small last piece would start its costs afresh for little data.
+  const size_t pieces = (static_cast<size_t>(j1 - j0) * stride + kPieceBytes - 1) / kPieceBytes;
+  const int sliceRows = static_cast<int>((static_cast<size_t>(j1 - j0) + pieces - 1) / std::max<size_t>(pieces, 1));
+  for (int j = j0; j < j1; j += sliceRows) {
+    const int rows = std::min(sliceRows, j1 - j);
+    uint8_t* at = stream.Space(static_cast<size_t>(rows) * stride);
+    w.Rows(filter, j, j + rows, at);
+    stream.SetEffort(w.EffortFor(at, rows));
+    stream.Commit(static_cast<size_t>(rows) * stride, ends && j + rows >= j1);
+  }
+}
+
+// Images from this much filtered data or this many pixels on (a 1920 x 1080 screen, RGB or
+// palette) are coded in bands on several threads. A band is at least kMinBandBytes where the
+// image allows, so the bands' fresh code statistics cost next to nothing.
+constexpr size_t kThreadedBytes = size_t{4} << 20;
+constexpr int64_t kThreadedPixels = 2000000;
+constexpr size_t kMinBandBytes = size_t{2} << 20;
+
+int ThreadCount(int asked) {
+  int threads = asked > 0 ? asked : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(threads, 1, 16);
+}
+
+int BandCount(const PngOptions& options, int threads, size_t rowBytes, int width, int height) {
+  if (threads <= 1) return 1;
+  const size_t stride = rowBytes + 1;
+  int bands = 1;
+  if (options.bandRows > 0) {
+    bands = (height + options.bandRows - 1) / options.bandRows;
+  } else {
+    const size_t total = stride * static_cast<size_t>(height);
+    if (total < kThreadedBytes && int64_t{width} * height < kThreadedPixels) return 1;
+    // More bands than threads: a thread that gets less of the processor, or bands that cost
+    // more (photographs beside flat areas), even out.
+    bands = static_cast<int>(std::clamp<size_t>(total / kMinBandBytes, 2, static_cast<size_t>(threads) * 3));
+  }
+  return std::clamp(bands, 1, height);
+}
+
+// Codes the rows in bands of whole rows, each on whichever thread is free, each stream primed
+// with the last 32 KiB of filtered rows before its band (made again from the pixels) so matches
+// still reach back; joined in order into one zlib stream with one Adler-32 over the whole.
+void CodeBands(const RowWriter& w, int filterBpp, int bands, int threads, std::vector<uint8_t>& z) {
+  const int height = PassSize(w.img.height, w.ps.y0, w.ps.dy);
+  const int rowsPerBand = (height + bands - 1) / bands;
+  bands = (height + rowsPerBand - 1) / rowsPerBand;
+  const size_t stride = w.rowBytes + 1;
+  struct Band {
+    std::vector<uint8_t> z;
+    uint32_t adler = 1;
+    uint64_t bytes = 0;
+  };
+  std::vector<Band> coded(static_cast<size_t>(bands));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    try {
+      for (int b; (b = next.fetch_add(1)) < bands && !failed;) {
+        const int j0 = b * rowsPerBand, j1 = std::min(height, j0 + rowsPerBand);
+        Band& band = coded[static_cast<size_t>(b)];
+        band.z.reserve(static_cast<size_t>(j1 - j0) * stride / 4);
+        DeflateFraming framing;
+        framing.header = b == 0;
+        framing.final = b == bands - 1;
+        framing.trailer = false;
+        DeflateStream stream(DeflateEffort{}, band.z, framing);
+        RowFilter filter(w.rowBytes, filterBpp);
+        if (j0 > 0) {
+          const int historyRows = std::min(j0, static_cast<int>((32768 + stride - 1) / stride));
+          const int from = std::max(0, j0 - historyRows - 1);  // one more row: the filter's row above
+          std::vector<uint8_t> history(static_cast<size_t>(j0 - from) * stride);
+          w.Rows(filter, from, j0, history.data());
+          const size_t skip = static_cast<size_t>(j0 - historyRows - from) * stride;
+          stream.Prime(history.data() + skip, history.size() - skip);
+        }
+        CodeRows(w, filter, stream, j0, j1, true);
+        band.adler = stream.Adler();
+        band.bytes = static_cast<uint64_t>(j1 - j0) * stride;
+      }
+    } catch (...) {
+      failed = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (int t = 1; t < std::min(threads, bands); ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than hoped: the others take the bands.
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failed) throw std::bad_alloc();
+  size_t size = 4;
+  for (const Band& band : coded) size += band.z.size();
+  z.reserve(z.size() + size);
+  uint32_t adler = 1;
+  for (Band& band : coded) {
+    z.insert(z.end(), band.z.begin(), band.z.end());
+    adler = Adler32Combine(adler, band.adler, band.bytes);
+    std::vector<uint8_t>().swap(band.z);
+  }
+  Put32(z, adler);
+}
+
 }  // namespace
 
-bool EncodePng(const Image& img, bool interlace, std::vector<uint8_t>& out) {
+bool EncodePng(const Image& img, const PngOptions& options, std::vector<uint8_t>& out) {
   if (img.width <= 0 || img.height <= 0) return false;
+  const bool interlace = options.interlace;
   try {
     // Choose the form: palette indices, RGB or RGBA.
     std::vector<Bgra> palette;
@@ -283,103 +488,40 @@ bool EncodePng(const Image& img, bool interlace, std::vector<uint8_t>& out) {
       if (lastOpaque) Chunk(out, "tRNS", trns.data(), lastOpaque);
     }
 
-    size_t fullRow = (static_cast<size_t>(img.width) * static_cast<size_t>(channels * bitDepth) + 7) / 8;
-
-    // Match effort by content, from the share of zero residuals in a sample of filtered rows.
-    // Screen content (flat areas, text, gradients) is mostly zeros and long repeats, which a
-    // deeper search with lazy matching finds cheaply; photographic residuals rarely repeat, and a
-    // short greedy search keeps nearly all of the gain for a fraction of the time. Whether a
-    // short match pays is decided by the deflate coder from its own statistics.
-    DeflateEffort effort;
-    if (paletted) {
-      // Screens (few colours, long runs and repeated rows) repay a deep search; dithered
-      // photographs rarely repeat and only pay for its time.
-      uint64_t same = 0, sampled = 0;
-      for (int y = 0; y < img.height; y += 16) {
-        const uint8_t* row = &indices[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
-        for (int x = 1; x < img.width; ++x) same += row[x] == row[x - 1];
-        sampled += static_cast<uint64_t>(img.width);
-      }
-      const bool runs = same * 2 >= sampled;
-      effort.chain = runs ? 64 : 16;
-      effort.lazy = runs ? 64 : 16;
-      effort.nice = 258;
-    } else {
-      double zeroShare = 0.7;  // interlaced passes: take the middle way
-      if (!interlace) {
-        RowFilter probe(fullRow, channels);
-        uint64_t zeros = 0, sampled = 0;
-        for (int y = 0; y < img.height; y += 16) {
-          if (y > 0) {
-            RgbRow(img, y - 1, 0, 1, img.width, alpha, probe.Row());
-            probe.Filter();
-          }
-          RgbRow(img, y, 0, 1, img.width, alpha, probe.Row());
-          zeros += CountZeros(probe.Filter().data() + 1, fullRow);
-          sampled += fullRow;
-        }
-        zeroShare = static_cast<double>(zeros) / static_cast<double>(std::max<uint64_t>(sampled, 1));
-      }
-      if (zeroShare >= 0.75) {
-        effort.chain = 12;
-        effort.lazy = 16;
-      } else if (zeroShare >= 0.65) {
-        effort.chain = 8;
-        effort.lazy = 16;
-      } else {
-        effort.chain = 4;
-        effort.lazy = 0;
-      }
-    }
-
+    const size_t fullRow = (static_cast<size_t>(img.width) * static_cast<size_t>(channels * bitDepth) + 7) / 8;
+    const int filterBpp = std::max(1, channels * bitDepth / 8);
     // Palette rows are not filtered, so a repeated row is a match at exactly one row's distance;
     // filtered RGB rows turn it into zeros instead.
-    if (!interlace && paletted) effort.rowDistance = static_cast<int>(std::min<size_t>(fullRow + 1, 1u << 16));
-    // Filtered rows go to the deflate coder about 1 MiB at a time, so memory stays small beside
-    // the image whatever its size.
-    const Pass* passes = interlace ? kAdam7 : &kWhole;
-    int passCount = interlace ? 7 : 1;
-    int lastPass = -1;
-    for (int p = 0; p < passCount; ++p)
-      if (PassSize(img.width, passes[p].x0, passes[p].dx) && PassSize(img.height, passes[p].y0, passes[p].dy))
-        lastPass = p;
-    if (lastPass < 0) return false;
+    const int rowDistance = !interlace && paletted ? static_cast<int>(std::min<size_t>(fullRow + 1, 1u << 16)) : 0;
+
     std::vector<uint8_t> z;
-    DeflateStream stream(effort, z);
-    for (int p = 0; p <= lastPass; ++p) {
-      const Pass& ps = passes[p];
-      int pw = PassSize(img.width, ps.x0, ps.dx), ph = PassSize(img.height, ps.y0, ps.dy);
-      if (pw == 0 || ph == 0) continue;
-      size_t rowBytes = (static_cast<size_t>(pw) * static_cast<size_t>(channels * bitDepth) + 7) / 8;
-      RowFilter passFilter(rowBytes, std::max(1, channels * bitDepth / 8));
-      const int sliceRows = static_cast<int>(std::max<size_t>(1, (size_t{1} << 20) / (rowBytes + 1)));
-      for (int j0 = 0; j0 < ph; j0 += sliceRows) {
-        const int rows = std::min(sliceRows, ph - j0);
-        uint8_t* at = stream.Space(static_cast<size_t>(rows) * (rowBytes + 1));
-        for (int j = j0; j < j0 + rows; ++j, at += rowBytes + 1) {
-          int y = ps.y0 + j * ps.dy;
-          if (paletted) {
-            // No filter: palette indices are not quantities that predict each other.
-            at[0] = 0;
-            uint8_t* r = at + 1;
-            const uint8_t* src = &indices[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
-            if (bitDepth == 8) {
-              for (int i = 0; i < pw; ++i) r[i] = src[ps.x0 + i * ps.dx];
-            } else {
-              std::memset(r, 0, rowBytes);
-              int perByte = 8 / bitDepth;
-              for (int i = 0; i < pw; ++i) {
-                int shift = 8 - bitDepth * (i % perByte + 1);
-                r[i / perByte] |= static_cast<uint8_t>(src[ps.x0 + i * ps.dx] << shift);
-              }
-            }
-          } else {
-            RgbRow(img, y, ps.x0, ps.dx, pw, alpha, passFilter.Row());
-            const std::vector<uint8_t>& f = passFilter.Filter();
-            std::memcpy(at, f.data(), rowBytes + 1);
-          }
-        }
-        stream.Commit(static_cast<size_t>(rows) * (rowBytes + 1), p == lastPass && j0 + rows >= ph);
+    if (interlace) {
+      // Seven passes through one stream, on this thread.
+      int lastPass = -1;
+      for (int p = 0; p < 7; ++p)
+        if (PassSize(img.width, kAdam7[p].x0, kAdam7[p].dx) && PassSize(img.height, kAdam7[p].y0, kAdam7[p].dy))
+          lastPass = p;
+      if (lastPass < 0) return false;
+      DeflateStream stream(DeflateEffort{}, z);
+      for (int p = 0; p <= lastPass; ++p) {
+        const Pass& ps = kAdam7[p];
+        const int pw = PassSize(img.width, ps.x0, ps.dx), ph = PassSize(img.height, ps.y0, ps.dy);
+        if (pw == 0 || ph == 0) continue;
+        const RowWriter w{img, indices, paletted, alpha, bitDepth, ps, pw,
+                          (static_cast<size_t>(pw) * static_cast<size_t>(channels * bitDepth) + 7) / 8, 0};
+        RowFilter filter(w.rowBytes, filterBpp);
+        CodeRows(w, filter, stream, 0, ph, p == lastPass);
+      }
+    } else {
+      const RowWriter w{img, indices, paletted, alpha, bitDepth, kWhole, img.width, fullRow, rowDistance};
+      const int threads = ThreadCount(options.threads);
+      const int bands = BandCount(options, threads, fullRow, img.width, img.height);
+      if (bands <= 1) {
+        DeflateStream stream(DeflateEffort{}, z);
+        RowFilter filter(fullRow, filterBpp);
+        CodeRows(w, filter, stream, 0, img.height, true);
+      } else {
+        CodeBands(w, filterBpp, bands, threads, z);
       }
     }
     for (size_t i = 0; i < z.size(); i += kIdatBytes)

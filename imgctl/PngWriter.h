@@ -8,7 +8,18 @@
 
 namespace imgctl {
 
-// Appends a complete file to `out`; `interlace` writes Adam7.
-bool EncodePng(const Image& img, bool interlace, std::vector<uint8_t>& out);
+struct PngOptions {
+  bool interlace = false;  // Adam7
+  int threads = 0;         // 0: one per processor; 1: this thread only
+  int bandRows = 0;        // rows per band coded on its own thread (0: from the image's size)
+};
+
+// Appends a complete file to `out`.
+bool EncodePng(const Image& img, const PngOptions& options, std::vector<uint8_t>& out);
+inline bool EncodePng(const Image& img, bool interlace, std::vector<uint8_t>& out) {
+  PngOptions options;
+  options.interlace = interlace;
+  return EncodePng(img, options, out);
+}
 
 }  // namespace imgctl

@@ -329,6 +329,23 @@ bool ExactColours(const Image& img, size_t limit, std::vector<Bgra>& colours) {
 }
 
 bool IndexExact(const Image& img, std::vector<Bgra>& palette, std::vector<uint8_t>& indices) {
+  // Every 16th row first: a screen of many colours shows them there too, and is refused without
+  // a pass over the whole image (large captures wait for this on one thread).
+  if (img.height >= 64) {
+    ColourSet probe;
+    for (int y = 0; y < img.height; y += 16) {
+      const uint8_t* row = img.Row(y);
+      uint32_t last = 0;
+      bool haveLast = false;
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t k = Key(PixelAt(img, row, x));
+        if (haveLast && k == last) continue;
+        if (probe.Find(k) < 0) return false;
+        last = k;
+        haveLast = true;
+      }
+    }
+  }
   ColourSet set;
   std::vector<Bgra> found;
   std::vector<uint8_t> idx(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));

@@ -3,11 +3,13 @@
 // encode of the same size with the same codec in this process. Prints medians and their ratio.
 // With a second executable (an earlier build of pelmo.exe), both programs are measured in the same
 // run, one after the other, and the ratio of this build to the earlier one is printed too.
-//   capture_bench [runs] [earlier-pelmo.exe]
+// With --image=FILE (a BMP file) the screen shows that picture instead of the drawn content.
+//   capture_bench [--image=FILE.bmp] [runs] [earlier-pelmo.exe]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,25 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// A full-screen window with screenshot-like content: text on flat panels, a gradient, lines.
+HBITMAP g_picture = nullptr;  // --image: shown instead of the drawn content
+
+// A full-screen window with screenshot-like content: text on flat panels, a gradient, lines; or
+// the picture given.
 LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
+  if (g_picture) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, g_picture);
+    BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
   for (int y = 0; y < r.bottom; y += 4) {
     HBRUSH b = CreateSolidBrush(RGB(230 - y % 60, 235, 245 - (y / 4) % 40));
     RECT line{0, y, r.right, y + 4};
@@ -81,6 +95,19 @@ double BareCaptureAndEncode(int type, const std::wstring& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--image=", 8) == 0) {
+      g_picture = static_cast<HBITMAP>(LoadImageA(nullptr, argv[i] + 8, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+      if (!g_picture) {
+        std::printf("cannot load %s\n", argv[i] + 8);
+        return 1;
+      }
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
   WNDCLASSW wc{};
   wc.lpfnWndProc = PaintProc;
@@ -175,5 +202,6 @@ int main(int argc, char** argv) {
     std::printf("this / earlier, each against its bare reference: JPG %.2f, PNG %.2f\n", rel(0), rel(1));
   }
   DestroyWindow(content);
+  if (g_picture) DeleteObject(g_picture);
   return 0;
 }

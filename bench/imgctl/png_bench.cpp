@@ -1,5 +1,6 @@
 // PNG encoding: our writer against libpng at its default settings (zlib level 6, adaptive
-// filters), the same pixels in memory. Prints time and size ratios at the end. With
+// filters), the same pixels in memory. Prints time and size ratios at the end: ours on one
+// thread against libpng by CPU time, ours on every processor against libpng by wall time. With
 // --corpus=DIR (see scripts/make-corpus) the images are the PNG files of DIR (real screenshots
 // and photographs); without it, generated ones.
 #include <benchmark/benchmark.h>
@@ -125,14 +126,34 @@ bool LibpngDefault(const Image& img, std::vector<uint8_t>& out) {
 
 std::map<std::string, double> g_size;
 
+imgctl::PngOptions Threads(int threads) {
+  imgctl::PngOptions options;
+  options.threads = threads;
+  return options;
+}
+
+// One thread: compared by CPU time.
 void BM_Ours(benchmark::State& state) {
   const TestImage& t = Images()[static_cast<size_t>(state.range(0))];
   std::vector<uint8_t> out;
   for (auto _ : state) {
     out.clear();
-    if (!imgctl::EncodePng(t.img, false, out)) state.SkipWithError("encode failed");
+    if (!imgctl::EncodePng(t.img, Threads(1), out)) state.SkipWithError("encode failed");
   }
   g_size[std::string("ours/") + t.name] = static_cast<double>(out.size());
+  state.SetLabel(t.name);
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+// One thread per processor, as the program writes: compared by wall time.
+void BM_OursThreaded(benchmark::State& state) {
+  const TestImage& t = Images()[static_cast<size_t>(state.range(0))];
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    if (!imgctl::EncodePng(t.img, Threads(0), out)) state.SkipWithError("encode failed");
+  }
+  g_size[std::string("threaded/") + t.name] = static_cast<double>(out.size());
   state.SetLabel(t.name);
   state.counters["bytes"] = static_cast<double>(out.size());
 }
@@ -190,31 +211,44 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = r.benchmark_name();
       size_t cut = name.find('/', name.find('/') + 1);
       times_[name.substr(0, cut)] = r.GetAdjustedCPUTime();
+      wall_[name.substr(0, cut)] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\n%-28s %12s %12s %12s %12s %12s  %s\n", "image", "ours ms cpu", "libpng ms cpu", "time ratio",
-                "speed-up", "size ratio", "libpng reads back");
-    double sumOurs = 0, sumRef = 0, sumSo = 0, sumSr = 0;
+    std::printf("\n%-28s %8s %8s %8s %8s %8s %8s %8s %8s  %s\n", "image", "ours cpu", "png cpu", "cpu ratio",
+                "thr wall", "png wall", "wall ratio", "size", "thr size", "libpng reads back");
+    double sumOurs = 0, sumRef = 0, sumSo = 0, sumSr = 0, sumWall = 0, sumRefWall = 0;
     for (size_t i = 0; i < Images().size(); ++i) {
       const char* name = Images()[i].name;
-      auto ours = times_.find("BM_Ours/" + std::to_string(i));
-      auto ref = times_.find("BM_Libpng/" + std::to_string(i));
-      if (ours == times_.end() || ref == times_.end()) continue;
+      std::string k = "/";
+      k += std::to_string(i);
+      auto ours = times_.find("BM_Ours" + k);
+      auto ref = times_.find("BM_Libpng" + k);
+      auto thr = wall_.find("BM_OursThreaded" + k);
+      auto refWall = wall_.find("BM_Libpng" + k);
+      if (ours == times_.end() || ref == times_.end() || thr == wall_.end()) continue;
       double so = g_size[std::string("ours/") + name], sr = g_size[std::string("libpng/") + name];
-      std::vector<uint8_t> file;
-      imgctl::EncodePng(Images()[i].img, false, file);
-      bool exact = LibpngReadsBackExactly(file, Images()[i].img);
-      std::printf("%-28s %12.1f %12.1f %12.3f %11.2fx %12.3f  %s\n", name, ours->second, ref->second,
-                  ours->second / ref->second, ref->second / ours->second, so / sr, exact ? "exact" : "MISMATCH");
+      double st = g_size[std::string("threaded/") + name];
+      bool exact = true;
+      for (int threads : {1, 0}) {
+        std::vector<uint8_t> file;
+        imgctl::EncodePng(Images()[i].img, Threads(threads), file);
+        exact = exact && LibpngReadsBackExactly(file, Images()[i].img);
+      }
+      // Sizes: ours single-threaded / libpng, ours threaded / ours single-threaded.
+      std::printf("%-28s %8.1f %8.1f %8.3f %8.1f %8.1f %8.3f %8.3f %8.4f  %s\n", name, ours->second, ref->second,
+                  ours->second / ref->second, thr->second, refWall->second, thr->second / refWall->second, so / sr,
+                  st / so, exact ? "exact" : "MISMATCH");
       sumOurs += ours->second;
       sumRef += ref->second;
+      sumWall += thr->second;
+      sumRefWall += refWall->second;
       sumSo += so;
       sumSr += sr;
     }
-    std::printf("%-28s %12.1f %12.1f %12.3f %11.2fx %12.3f\n", "whole set", sumOurs, sumRef, sumOurs / sumRef,
-                sumRef / sumOurs, sumSo / sumSr);
+    std::printf("%-28s %8.1f %8.1f %8.3f %8.1f %8.1f %8.3f %8.3f\n", "whole set", sumOurs, sumRef, sumOurs / sumRef,
+                sumWall, sumRefWall, sumWall / sumRefWall, sumSo / sumSr);
     if (!g_corpus.empty()) return;
     for (size_t i = 0; i < 2; ++i) {
       Image copy = Images()[i].img;
@@ -233,6 +267,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> wall_;
 };
 
 }  // namespace
@@ -249,6 +284,8 @@ int main(int argc, char** argv) {
   const int n = static_cast<int>(Images().size());
   for (int i = 0; i < n; ++i)
     benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+  for (int i = 0; i < n; ++i)
+    benchmark::RegisterBenchmark("BM_OursThreaded", BM_OursThreaded)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
   for (int i = 0; i < n; ++i)
     benchmark::RegisterBenchmark("BM_Libpng", BM_Libpng)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0);
   if (g_corpus.empty())

@@ -19,6 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out;
     imgctl::EncodePng(*h, (size & 1) != 0, out);
     out.clear();
+    // Bands of a few rows on two threads: the joined stream must read back to the same size.
+    imgctl::PngOptions banded;
+    banded.threads = 2;
+    banded.bandRows = 1 + static_cast<int>((size >> 4) % 8);
+    if (imgctl::EncodePng(*h, banded, out)) {
+      imgctl::Image* back = imgctl::LoadMemory(out.data(), out.size());
+      if (back == nullptr || back->width != h->width || back->height != h->height) __builtin_trap();
+      imgctl::Free(back);
+    }
+    out.clear();
     imgctl::GifRecord rec{0x80008, 0xffffff, 0, 0, 0, 8, 0};
     imgctl::EncodeGif(*h, rec, out);
     out.clear();

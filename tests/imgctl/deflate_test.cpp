@@ -252,5 +252,88 @@ TEST(Deflate, Adler32MatchesZlib) {
   EXPECT_EQ(Adler32(1, ff.data(), ff.size()), static_cast<uint32_t>(adler32(1, ff.data(), static_cast<uInt>(ff.size()))));
 }
 
+// The Adler-32 of a whole from those of its two parts, wherever the cut, with parts longer than
+// the modulus and bytes that drive both sums high.
+TEST(Deflate, Adler32CombineEqualsTheWhole) {
+  std::vector<uint8_t> v = Noise(200000, 256, 11);
+  for (size_t i = 0; i < v.size(); i += 3) v[i] |= 0xf0;
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{4}, size_t{65520}, size_t{65521}, size_t{65522}, size_t{131042},
+                     size_t{199999}, size_t{200000}}) {
+    const uint32_t first = Adler32(1, v.data(), cut), second = Adler32(1, v.data() + cut, v.size() - cut);
+    EXPECT_EQ(Adler32Combine(first, second, v.size() - cut), Adler32(1, v.data(), v.size())) << "cut at " << cut;
+  }
+}
+
+// Bands coded apart, each primed with what came before it, joined the way the PNG writer joins
+// them (header from the first, final block from the last, one Adler-32 over the whole): zlib
+// reads the joined stream back, and the joined stream is not much larger than one stream of the
+// whole (each band starts its code statistics afresh, which costs most on data this compressible).
+TEST(Deflate, BandsJoinIntoOneStream) {
+  const std::vector<uint8_t> rows = RowLike(160, 5761);
+  std::vector<uint8_t> whole;
+  ZlibCompress(rows.data(), rows.size(), DeflateEffort{}, whole);
+  struct Split {
+    const char* what;
+    std::vector<size_t> bands;  // sizes of the first bands; one more band takes the rest
+    bool compareSize;
+  };
+  const Split splits[] = {
+      {"tiny bands first", {1, 1, 3, 4, 5}, false},
+      {"bands around the window", {32767, 32768, 32769}, false},
+      {"halves", {rows.size() / 2}, true},
+      {"eight bands", {115220, 115220, 115220, 115220, 115220, 115220, 115220}, true},
+  };
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.what);
+    std::vector<size_t> starts{0};
+    for (size_t n : split.bands) starts.push_back(starts.back() + n);
+    starts.push_back(rows.size());
+    std::vector<uint8_t> joined;
+    uint32_t adler = 1;
+    for (size_t b = 0; b + 1 < starts.size(); ++b) {
+      const size_t begin = starts[b], n = starts[b + 1] - begin;
+      DeflateFraming framing;
+      framing.header = b == 0;
+      framing.final = b + 2 == starts.size();
+      framing.trailer = false;
+      std::vector<uint8_t> part;
+      DeflateStream stream(DeflateEffort{}, part, framing);
+      stream.Prime(rows.data(), begin);  // all of it: the stream keeps what matches can reach
+      // Two pieces, so a band's second piece also reaches into its first.
+      const size_t first = n / 2;
+      uint8_t* space = stream.Space(first);
+      if (first) std::memcpy(space, rows.data() + begin, first);
+      stream.Commit(first, false);
+      std::memcpy(stream.Space(n - first), rows.data() + begin + first, n - first);
+      stream.Commit(n - first, true);
+      EXPECT_EQ(stream.Adler(), Adler32(1, rows.data() + begin, n));
+      adler = Adler32Combine(adler, stream.Adler(), n);
+      joined.insert(joined.end(), part.begin(), part.end());
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) joined.push_back(static_cast<uint8_t>(adler >> shift));
+    EXPECT_EQ(Inflate(joined, rows.size()), rows);
+    if (split.compareSize) {
+      EXPECT_LT(joined.size(), whole.size() + whole.size() / 16);
+    }
+  }
+}
+
+// Without the history a band's first rows could only be coded from scratch: primed, a band that
+// repeats what came just before it is coded as matches.
+TEST(Deflate, PrimedBandReachesBack) {
+  const std::vector<uint8_t> noise = Noise(20000, 256, 3);
+  std::vector<uint8_t> primed, cold;
+  for (std::vector<uint8_t>* out : {&primed, &cold}) {
+    DeflateFraming framing;
+    framing.header = false;
+    framing.trailer = false;
+    DeflateStream stream(DeflateEffort{}, *out, framing);
+    if (out == &primed) stream.Prime(noise.data(), noise.size());
+    std::memcpy(stream.Space(noise.size()), noise.data(), noise.size());
+    stream.Commit(noise.size(), true);
+  }
+  EXPECT_LT(primed.size() * 20, cold.size());
+}
+
 }  // namespace
 }  // namespace imgctl
