@@ -296,8 +296,13 @@ struct RowWriter {
       effort.lazy = runs ? 64 : 16;
       effort.nice = 258;
       effort.rowDistance = rowDistance;
-    } else if (share >= 0.75) {
+    } else if (share >= 0.85) {
       effort.chain = 12;
+      effort.lazy = 16;
+    } else if (share >= 0.75) {
+      // Screens with a photograph in a window: the photograph's matches lie deeper in the chains
+      // than text's, and a shallow search left such screens larger than zlib's default makes them.
+      effort.chain = 24;
       effort.lazy = 16;
     } else if (share >= 0.65) {
       effort.chain = 8;
