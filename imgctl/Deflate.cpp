@@ -371,8 +371,11 @@ class Compressor {
       return len >= e_.nice || len >= maxLen;
     };
     while (cand >= limit && cand >= 0 && chain-- > 0) {
+      // The walk waits on memory: fetch the next candidate's bytes while this one is compared.
+      const int32_t next = prev_[static_cast<size_t>(cand) & (kWindow - 1)];
+      if (next >= 0) __builtin_prefetch(data_ + next);
       if (tryAt(cand)) break;
-      cand = prev_[static_cast<size_t>(cand) & (kWindow - 1)];
+      cand = next;
     }
     // Screens repeat the row above more often than a short walk of the hash chain finds; tried
     // last, so an equally long nearer match (cheaper distance code) wins.

@@ -207,11 +207,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      // "BM_Ours/0/min_time:1.000" -> "BM_Ours/0"; CPU time, as the machine may be shared.
+      if (r.run_type == Run::RT_Aggregate) continue;
+      // "BM_Ours/0/min_time:0.500/repeats:5" -> "BM_Ours/0". The fastest repetition of each: the
+      // repetitions of ours and libpng's are interleaved, so a slow spell of the shared machine
+      // cannot fall on one side only.
       std::string name = r.benchmark_name();
-      size_t cut = name.find('/', name.find('/') + 1);
-      times_[name.substr(0, cut)] = r.GetAdjustedCPUTime();
-      wall_[name.substr(0, cut)] = r.GetAdjustedRealTime();
+      const std::string key = name.substr(0, name.find('/', name.find('/') + 1));
+      Keep(times_, key, r.GetAdjustedCPUTime());
+      Keep(wall_, key, r.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -237,7 +240,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         exact = exact && LibpngReadsBackExactly(file, Images()[i].img);
       }
       // Sizes: ours single-threaded / libpng, ours threaded / ours single-threaded.
-      std::printf("%-28s %8.1f %8.1f %8.3f %8.1f %8.1f %8.3f %8.3f %8.4f  %s\n", name, ours->second, ref->second,
+      std::printf("%-28s %8.1f %8.1f %8.3f %8.1f %8.1f %8.3f %8.4f %8.4f  %s\n", name, ours->second, ref->second,
                   ours->second / ref->second, thr->second, refWall->second, thr->second / refWall->second, so / sr,
                   st / so, exact ? "exact" : "MISMATCH");
       sumOurs += ours->second;
@@ -266,6 +269,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static void Keep(std::map<std::string, double>& m, const std::string& key, double t) {
+    auto [it, added] = m.emplace(key, t);
+    if (!added && t < it->second) it->second = t;
+  }
+
   std::map<std::string, double> times_;
   std::map<std::string, double> wall_;
 };
@@ -279,15 +287,21 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--corpus=", 9) == 0) g_corpus = argv[i] + 9;
     else argv[kept++] = argv[i];
   }
-  argc = kept;
-  benchmark::Initialize(&argc, argv);
+  // Repetitions in random order unless the command line says otherwise (later flags win).
+  std::vector<char*> args(argv, argv + kept);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&argc, args.data());
   const int n = static_cast<int>(Images().size());
+  constexpr int kRepetitions = 5;
   for (int i = 0; i < n; ++i)
-    benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(kRepetitions);
   for (int i = 0; i < n; ++i)
-    benchmark::RegisterBenchmark("BM_OursThreaded", BM_OursThreaded)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_OursThreaded", BM_OursThreaded)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(kRepetitions);
   for (int i = 0; i < n; ++i)
-    benchmark::RegisterBenchmark("BM_Libpng", BM_Libpng)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_Libpng", BM_Libpng)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(kRepetitions);
   if (g_corpus.empty())
     benchmark::RegisterBenchmark("BM_Ours8Bit", BM_Ours8Bit)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
   RatioReporter reporter;
