@@ -74,6 +74,9 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 
 inline uint32_t Hash4(const uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHashBits); }
+inline uint32_t Hash5(const uint8_t* p) {
+  return static_cast<uint32_t>(((Load64(p) << 24) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
 
 // Length of the common prefix of a and b, at most `limit`.
 inline int CommonLength(const uint8_t* a, const uint8_t* b, int limit) {
@@ -333,7 +336,9 @@ class Compressor {
   }
 
   int32_t Insert(int32_t pos) {
-    uint32_t h = Hash4(data_ + pos);
+    // Five-byte keys load eight bytes; the last few strings fall back to four (a miss at worst:
+    // every candidate is compared byte by byte).
+    uint32_t h = e_.hashBytes == 5 && static_cast<size_t>(pos) + 8 <= n_ ? Hash5(data_ + pos) : Hash4(data_ + pos);
     int32_t cand = head_[h];
     prev_[static_cast<size_t>(pos) & (kWindow - 1)] = cand;
     head_[h] = pos;
@@ -652,6 +657,7 @@ DeflateEffort Normalised(DeflateEffort e) {
   e.nice = std::clamp(e.nice, e.minLength, kMaxMatch);
   e.blockSymbols = std::clamp(e.blockSymbols, 1024, 1 << 20);
   if (e.rowDistance < 0 || e.rowDistance > kMaxDistance) e.rowDistance = 0;
+  e.hashBytes = std::clamp(e.hashBytes, 4, 5);
   return e;
 }
 

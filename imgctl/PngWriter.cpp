@@ -298,12 +298,14 @@ struct RowWriter {
       effort.rowDistance = rowDistance;
     } else if (share >= 0.85) {
       effort.chain = 12;
-      effort.lazy = 16;
+      effort.lazy = 32;
     } else if (share >= 0.75) {
       // Screens with a photograph in a window: the photograph's matches lie deeper in the chains
       // than text's, and a shallow search left such screens larger than zlib's default makes them.
+      // Indexed by five bytes, the chains hold fewer candidates that fail after four.
       effort.chain = 24;
       effort.lazy = 16;
+      effort.hashBytes = 5;
     } else if (share >= 0.65) {
       effort.chain = 8;
       effort.lazy = 16;

@@ -104,9 +104,12 @@ TEST(Deflate, ZlibInflatesEveryStreamToItsInput) {
   DeflateEffort farRow;  // the largest distance, and more than most inputs hold
   farRow.lazy = 0;
   farRow.rowDistance = 32767;
-  const std::pair<const char*, DeflateEffort> efforts[] = {{"default", DeflateEffort{}}, {"greedy", greedy},
-                                                           {"lazy, deep", lazy},        {"small blocks", smallBlocks},
-                                                           {"row above", rowAbove},     {"row far above", farRow}};
+  DeflateEffort fiveByteKeys;  // the last strings of an input fall back to four-byte keys
+  fiveByteKeys.chain = 24;
+  fiveByteKeys.hashBytes = 5;
+  const std::pair<const char*, DeflateEffort> efforts[] = {
+      {"default", DeflateEffort{}}, {"greedy", greedy},   {"lazy, deep", lazy},           {"small blocks", smallBlocks},
+      {"row above", rowAbove},      {"row far above", farRow}, {"five-byte keys", fiveByteKeys}};
   for (const Input& in : inputs) {
     for (const auto& [effortName, effort] : efforts) {
       SCOPED_TRACE(std::string(in.name) + ", " + effortName);
@@ -147,6 +150,19 @@ TEST(Deflate, PiecewiseStreamInflatesToTheConcatenation) {
       EXPECT_LT(z.size(), whole.size() + whole.size() / 20);  // a little per block end
     }
   }
+  // Pieces may change their effort, keys included: the chains then hold strings of both kinds.
+  std::vector<uint8_t> z;
+  DeflateStream stream(DeflateEffort{}, z);
+  for (size_t at = 0, k = 0; at < rows.size(); ++k) {
+    DeflateEffort effort;
+    effort.hashBytes = 4 + static_cast<int>(k % 2);
+    stream.SetEffort(effort);
+    const size_t n = std::min<size_t>(5762 * 7, rows.size() - at);
+    std::memcpy(stream.Space(n), rows.data() + at, n);
+    at += n;
+    stream.Commit(n, at == rows.size());
+  }
+  EXPECT_EQ(Inflate(z, rows.size()), rows);
 }
 
 TEST(Deflate, CompressesScreenLikeDataWell) {
