@@ -102,6 +102,10 @@ void ClipboardPicture::Forget() {
   path_.clear();
   made_.fill(false);
   tried_ = false;
+  DropPicture();
+}
+
+void ClipboardPicture::DropPicture() {
   image_.reset();
   pixels_.clear();
   pixels_.shrink_to_fit();
@@ -120,18 +124,19 @@ bool ClipboardPicture::Load() {
     Trace(std::wstring(L"clipboard picture not made: ") + RenderPlanName(plan));
     return false;
   }
-  fw::UniqueImage image(codec_.LoadImageFile(path_));
-  if (!image || !codec_.GetPixels(image.get(), width_, height_, pixels_)) {
-    Trace(L"clipboard picture not made: file not decoded");
-    return false;
-  }
-  image_ = std::move(image);
-  return true;
+  image_.reset(codec_.LoadImageFile(path_));
+  if (!image_) Trace(L"clipboard picture not made: file not decoded");
+  return static_cast<bool>(image_);
 }
 
 HGLOBAL ClipboardPicture::Make(PictureFormat format) {
   if (!Load()) return nullptr;
   if (format == PictureFormat::kPng) return codec_.EncodePngBlock(image_.get());
+  // The bitmaps' pixels, copied out once for both layouts; a paste of the PNG alone needs none.
+  if (pixels_.empty() && !codec_.GetPixels(image_.get(), width_, height_, pixels_)) {
+    Trace(L"clipboard picture not made: file not decoded");
+    return nullptr;
+  }
   return DibBlock(BgraView{width_, height_, pixels_.data()}, format);
 }
 
@@ -152,11 +157,7 @@ void ClipboardPicture::Render(UINT id) {
   // Every format is on the clipboard now: the decoded picture is not needed any more.
   bool all = true;
   for (bool made : made_) all = all && made;
-  if (all) {
-    image_.reset();
-    pixels_.clear();
-    pixels_.shrink_to_fit();
-  }
+  if (all) DropPicture();
 }
 
 void ClipboardPicture::RenderAll(HWND owner) {

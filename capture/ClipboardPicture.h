@@ -44,6 +44,7 @@ class ClipboardPicture {
   // Decodes the file once; every format is made from that one picture.
   bool Load();
   HGLOBAL Make(PictureFormat format);
+  void DropPicture();
 
   ImageCodec& codec_;
   std::wstring path_;
