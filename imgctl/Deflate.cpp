@@ -74,8 +74,10 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 
 inline uint32_t Hash4(const uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - kHashBits); }
-inline uint32_t Hash5(const uint8_t* p) {
-  return static_cast<uint32_t>(((Load64(p) << 24) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+// Keys of five to eight bytes: `highMask` keeps the bytes past the fourth that count. 32-bit
+// multiplies, so the 32-bit build pays no more than the 64-bit one.
+inline uint32_t HashLong(const uint8_t* p, uint32_t highMask) {
+  return ((Load32(p) * 2654435761u) ^ ((Load32(p + 4) & highMask) * 2246822519u)) >> (32 - kHashBits);
 }
 
 // Length of the common prefix of a and b, at most `limit`.
@@ -232,7 +234,8 @@ struct Symbol {
 class Compressor {
  public:
   Compressor(const DeflateEffort& e, BitSink& sink)
-      : e_(e), sink_(sink), head_(size_t{1} << kHashBits, -1), prev_(kWindow, -1) {
+      : sink_(sink), head_(size_t{1} << kHashBits, -1), prev_(kWindow, -1) {
+    SetEffort(e);
     syms_.reserve(static_cast<size_t>(e.blockSymbols));
   }
 
@@ -250,7 +253,10 @@ class Compressor {
     FlushBlock(final);
   }
 
-  void SetEffort(const DeflateEffort& e) { e_ = e; }
+  void SetEffort(const DeflateEffort& e) {
+    e_ = e;
+    highMask_ = e.hashBytes >= 8 ? 0xffffffffu : (1u << (8 * (e.hashBytes - 4))) - 1;
+  }
 
   // The data moved `shift` bytes towards the start (a multiple of the window): positions follow,
   // and those that left drop out of the chains.
@@ -336,9 +342,10 @@ class Compressor {
   }
 
   int32_t Insert(int32_t pos) {
-    // Five-byte keys load eight bytes; the last few strings fall back to four (a miss at worst:
+    // Longer keys load eight bytes; the last few strings fall back to four (a miss at worst:
     // every candidate is compared byte by byte).
-    uint32_t h = e_.hashBytes == 5 && static_cast<size_t>(pos) + 8 <= n_ ? Hash5(data_ + pos) : Hash4(data_ + pos);
+    uint32_t h = e_.hashBytes > 4 && static_cast<size_t>(pos) + 8 <= n_ ? HashLong(data_ + pos, highMask_)
+                                                                        : Hash4(data_ + pos);
     int32_t cand = head_[h];
     prev_[static_cast<size_t>(pos) & (kWindow - 1)] = cand;
     head_[h] = pos;
@@ -378,7 +385,11 @@ class Compressor {
     while (cand >= limit && cand >= 0 && chain-- > 0) {
       // The walk waits on memory: fetch the next candidate's bytes while this one is compared.
       const int32_t next = prev_[static_cast<size_t>(cand) & (kWindow - 1)];
-      if (next >= 0) __builtin_prefetch(data_ + next);
+      // The link after it too: a mispredicted compare then does not also wait for that load.
+      if (next >= 0) {
+        __builtin_prefetch(data_ + next);
+        __builtin_prefetch(&prev_[static_cast<size_t>(next) & (kWindow - 1)]);
+      }
       if (tryAt(cand)) break;
       cand = next;
     }
@@ -578,6 +589,7 @@ class Compressor {
   const uint8_t* data_ = nullptr;
   size_t n_ = 0;
   DeflateEffort e_;
+  uint32_t highMask_ = 0;  // key bytes past the fourth, for keys longer than four
   BitSink& sink_;
   std::vector<int32_t> head_;
   std::vector<int32_t> prev_;
@@ -657,7 +669,7 @@ DeflateEffort Normalised(DeflateEffort e) {
   e.nice = std::clamp(e.nice, e.minLength, kMaxMatch);
   e.blockSymbols = std::clamp(e.blockSymbols, 1024, 1 << 20);
   if (e.rowDistance < 0 || e.rowDistance > kMaxDistance) e.rowDistance = 0;
-  e.hashBytes = std::clamp(e.hashBytes, 4, 5);
+  e.hashBytes = std::clamp(e.hashBytes, 4, 8);
   return e;
 }
 

@@ -1,4 +1,4 @@
-// A deflate (zlib stream) compressor for PNG image data: hash chains over 4-byte strings with
+// A deflate (zlib stream) compressor for PNG image data: hash chains over 4- to 8-byte strings with
 // optional lazy matching, dynamic Huffman blocks, and effort chosen by the caller from the content.
 #pragma once
 
@@ -17,7 +17,7 @@ struct DeflateEffort {
   int blockSymbols = 16384; // symbols per Huffman block at most
   int minLength = 4;        // shorter matches cost more than their literals in grainy data
   int rowDistance = 0;      // image rows this far apart: the row above is tried after the chain (0: none)
-  int hashBytes = 4;        // bytes a string is indexed by (4 or 5)
+  int hashBytes = 4;        // bytes a string is indexed by (4 to 8): longer keys, shorter chains
 };
 
 // What a stream writes around its deflate blocks. A large input can be coded in bands, each by

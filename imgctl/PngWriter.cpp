@@ -296,22 +296,37 @@ struct RowWriter {
       effort.lazy = runs ? 64 : 16;
       effort.nice = 258;
       effort.rowDistance = rowDistance;
-    } else if (share >= 0.85) {
+      // A byte per pixel: screens' repeats are whole runs of pixels, which eight-byte keys find
+      // through far shorter chains.
+      if (runs && bitDepth == 8) effort.hashBytes = 8;
+    } else if (share >= 0.93) {
+      // Text on plain backgrounds: anti-aliased glyphs repeat in short strings, which only
+      // four-byte keys find.
       effort.chain = 12;
       effort.lazy = 32;
-    } else if (share >= 0.75) {
-      // Screens with a photograph in a window: the photograph's matches lie deeper in the chains
-      // than text's, and a shallow search left such screens larger than zlib's default makes them.
-      // Indexed by five bytes, the chains hold fewer candidates that fail after four.
-      effort.chain = 24;
-      effort.lazy = 16;
-      effort.hashBytes = 5;
-    } else if (share >= 0.65) {
-      effort.chain = 8;
-      effort.lazy = 16;
     } else {
-      effort.chain = 4;
-      effort.lazy = 0;
+      // Below that, screens hold pictures, gradients and textures beside the text. Four-byte keys
+      // fill the chains with candidates that fail after a few bytes, and the walk through them
+      // was most of the time; the short matches that eight-byte keys miss are worth about their
+      // literals there.
+      effort.hashBytes = 8;
+      if (share >= 0.85) {
+        effort.chain = 12;
+        effort.lazy = 32;
+      } else if (share >= 0.75) {
+        // Screens with a photograph in a window: its matches lie deeper in the chains than
+        // text's, and a shallow search left such screens larger than zlib's default makes them.
+        effort.chain = 24;
+        effort.lazy = 16;
+      } else if (share >= 0.65) {
+        effort.chain = 8;
+        effort.lazy = 16;
+      } else {
+        // Photographs: a short greedy search with four-byte keys.
+        effort.hashBytes = 4;
+        effort.chain = 4;
+        effort.lazy = 0;
+      }
     }
     return effort;
   }
@@ -337,9 +352,11 @@ void CodeRows(const RowWriter& w, RowFilter& filter, DeflateStream& stream, int 
   }
 }
 
-// Images from this much filtered data or this many pixels on (a 1920 x 1080 screen, RGB or
-// palette) are coded in bands on several threads. A band is at least kMinBandBytes where the
-// image allows, so the bands' fresh code statistics cost next to nothing.
+// Images from this much filtered data, or RGB images from this many pixels on (a 1920 x 1080
+// screen), are coded in bands on several threads. A band is at least kMinBandBytes where the
+// image allows, so the bands' fresh code statistics cost next to nothing. A palette screen of that
+// size is coded fast enough on one thread, and compresses so far that a band's fresh start would
+// show in its size.
 constexpr size_t kThreadedBytes = size_t{4} << 20;
 constexpr int64_t kThreadedPixels = 2000000;
 constexpr size_t kMinBandBytes = size_t{2} << 20;
@@ -349,7 +366,7 @@ int ThreadCount(int asked) {
   return std::clamp(threads, 1, 16);
 }
 
-int BandCount(const PngOptions& options, int threads, size_t rowBytes, int width, int height) {
+int BandCount(const PngOptions& options, int threads, size_t rowBytes, int width, int height, bool paletted) {
   if (threads <= 1) return 1;
   const size_t stride = rowBytes + 1;
   int bands = 1;
@@ -357,7 +374,7 @@ int BandCount(const PngOptions& options, int threads, size_t rowBytes, int width
     bands = (height + options.bandRows - 1) / options.bandRows;
   } else {
     const size_t total = stride * static_cast<size_t>(height);
-    if (total < kThreadedBytes && int64_t{width} * height < kThreadedPixels) return 1;
+    if (total < kThreadedBytes && (paletted || int64_t{width} * height < kThreadedPixels)) return 1;
     // More bands than threads: a thread that gets less of the processor, or bands that cost
     // more (photographs beside flat areas), even out.
     bands = static_cast<int>(std::clamp<size_t>(total / kMinBandBytes, 2, static_cast<size_t>(threads) * 3));
@@ -522,7 +539,7 @@ bool EncodePng(const Image& img, const PngOptions& options, std::vector<uint8_t>
     } else {
       const RowWriter w{img, indices, paletted, alpha, bitDepth, kWhole, img.width, fullRow, rowDistance};
       const int threads = ThreadCount(options.threads);
-      const int bands = BandCount(options, threads, fullRow, img.width, img.height);
+      const int bands = BandCount(options, threads, fullRow, img.width, img.height, paletted);
       if (bands <= 1) {
         DeflateStream stream(DeflateEffort{}, z);
         RowFilter filter(fullRow, filterBpp);

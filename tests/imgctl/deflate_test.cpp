@@ -107,9 +107,16 @@ TEST(Deflate, ZlibInflatesEveryStreamToItsInput) {
   DeflateEffort fiveByteKeys;  // the last strings of an input fall back to four-byte keys
   fiveByteKeys.chain = 24;
   fiveByteKeys.hashBytes = 5;
+  DeflateEffort eightByteKeys;  // only strings of eight equal bytes share a chain
+  eightByteKeys.hashBytes = 8;
+  eightByteKeys.lazy = 32;
+  DeflateEffort wideKeysGreedy = eightByteKeys;
+  wideKeysGreedy.hashBytes = 7;
+  wideKeysGreedy.lazy = 0;
   const std::pair<const char*, DeflateEffort> efforts[] = {
-      {"default", DeflateEffort{}}, {"greedy", greedy},   {"lazy, deep", lazy},           {"small blocks", smallBlocks},
-      {"row above", rowAbove},      {"row far above", farRow}, {"five-byte keys", fiveByteKeys}};
+      {"default", DeflateEffort{}},     {"greedy", greedy},         {"lazy, deep", lazy},
+      {"small blocks", smallBlocks},    {"row above", rowAbove},    {"row far above", farRow},
+      {"five-byte keys", fiveByteKeys}, {"eight-byte keys", eightByteKeys}, {"seven-byte keys, greedy", wideKeysGreedy}};
   for (const Input& in : inputs) {
     for (const auto& [effortName, effort] : efforts) {
       SCOPED_TRACE(std::string(in.name) + ", " + effortName);
@@ -155,7 +162,7 @@ TEST(Deflate, PiecewiseStreamInflatesToTheConcatenation) {
   DeflateStream stream(DeflateEffort{}, z);
   for (size_t at = 0, k = 0; at < rows.size(); ++k) {
     DeflateEffort effort;
-    effort.hashBytes = 4 + static_cast<int>(k % 2);
+    effort.hashBytes = 4 + static_cast<int>(k % 5);
     stream.SetEffort(effort);
     const size_t n = std::min<size_t>(5762 * 7, rows.size() - at);
     std::memcpy(stream.Space(n), rows.data() + at, n);
@@ -169,9 +176,14 @@ TEST(Deflate, CompressesScreenLikeDataWell) {
   // A guard against a matcher that silently stops finding matches: repeated rows and flat areas
   // must shrink far below their size.
   std::vector<uint8_t> rows = RowLike(400, 5761);
-  std::vector<uint8_t> z;
-  ZlibCompress(rows.data(), rows.size(), DeflateEffort{}, z);
-  EXPECT_LT(z.size(), rows.size() / 8);
+  for (int keyBytes : {4, 5, 8}) {
+    SCOPED_TRACE(std::to_string(keyBytes) + "-byte keys");
+    DeflateEffort effort;
+    effort.hashBytes = keyBytes;
+    std::vector<uint8_t> z;
+    ZlibCompress(rows.data(), rows.size(), effort, z);
+    EXPECT_LT(z.size(), rows.size() / 8);
+  }
 }
 
 // Screens repeat the row above at a distance a short hash-chain walk never reaches when the row

@@ -151,22 +151,26 @@ TEST(PngBands, BandedFilesReadBackToTheSinglethreadedPixels) {
 }
 
 // Without a band size the writer chooses bands from the image's size: a small image stays one
-// stream, a large one is split, and both read back exactly. Interlaced files stay one stream.
+// stream, a large one is split, and both read back exactly. Interlaced files stay one stream, and
+// so does a palette screen of 1920 x 1080 (a byte a pixel, fast on one thread).
 TEST(PngBands, BandsChosenFromTheSize) {
   struct Sized {
     const char* what;
+    Kind kind;
     int width, height;
     bool interlace;
     bool split;
   };
   const Sized cases[] = {
-      {"small", 400, 300, false, false},
-      {"large", 1600, 1000, false, true},
-      {"large, interlaced", 1600, 1000, true, false},
+      {"small", Kind::kRgb, 400, 300, false, false},
+      {"large", Kind::kRgb, 1600, 1000, false, true},
+      {"large, interlaced", Kind::kRgb, 1600, 1000, true, false},
+      {"palette, 1920 x 1080", Kind::kPalette256, 1920, 1080, false, false},
+      {"palette, 3840 x 2160", Kind::kPalette256, 3840, 2160, false, true},
   };
   for (const Sized& c : cases) {
     SCOPED_TRACE(c.what);
-    const Image img = Make(Kind::kRgb, c.width, c.height);
+    const Image img = Make(c.kind, c.width, c.height);
     PngOptions options;
     options.threads = 2;
     options.interlace = c.interlace;
