@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,20 @@ namespace {
 
 uint32_t Key(const Bgra& c) {
   return uint32_t{c.b} | (uint32_t{c.g} << 8) | (uint32_t{c.r} << 16) | (uint32_t{c.a} << 24);
+}
+
+// The keys of one row into `keys` (width entries). A 32-bit row's pixels are their keys as loaded
+// on a little-endian machine; this is the loop a palette check of a large screen spends its time in.
+void RowKeys(const Image& img, const uint8_t* row, uint32_t* keys) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (img.bpp == 32) {
+      std::memcpy(keys, row, 4 * static_cast<size_t>(img.width));
+      if (!img.hasAlpha)
+        for (int x = 0; x < img.width; ++x) keys[x] |= 0xff000000u;
+      return;
+    }
+  }
+  for (int x = 0; x < img.width; ++x) keys[x] = Key(PixelAt(img, row, x));
 }
 
 // Index in `keep` of the pixel's colour (its red, green and blue), or -1.
@@ -331,14 +346,15 @@ bool ExactColours(const Image& img, size_t limit, std::vector<Bgra>& colours) {
 bool IndexExact(const Image& img, std::vector<Bgra>& palette, std::vector<uint8_t>& indices) {
   // Every 16th row first: a screen of many colours shows them there too, and is refused without
   // a pass over the whole image (large captures wait for this on one thread).
+  std::vector<uint32_t> keys(static_cast<size_t>(img.width));
   if (img.height >= 64) {
     ColourSet probe;
     for (int y = 0; y < img.height; y += 16) {
-      const uint8_t* row = img.Row(y);
+      RowKeys(img, img.Row(y), keys.data());
       uint32_t last = 0;
       bool haveLast = false;
       for (int x = 0; x < img.width; ++x) {
-        uint32_t k = Key(PixelAt(img, row, x));
+        uint32_t k = keys[static_cast<size_t>(x)];
         if (haveLast && k == last) continue;
         if (probe.Find(k) < 0) return false;
         last = k;
@@ -351,11 +367,11 @@ bool IndexExact(const Image& img, std::vector<Bgra>& palette, std::vector<uint8_
   std::vector<uint8_t> idx(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
   uint8_t* d = idx.data();
   for (int y = 0; y < img.height; ++y) {
-    const uint8_t* row = img.Row(y);
+    RowKeys(img, img.Row(y), keys.data());
     uint32_t last = 0;
     int lastIdx = -1;
     for (int x = 0; x < img.width; ++x) {
-      uint32_t k = Key(PixelAt(img, row, x));
+      uint32_t k = keys[static_cast<size_t>(x)];
       if (lastIdx < 0 || k != last) {
         lastIdx = set.Find(k);
         if (lastIdx < 0) return false;
