@@ -20,13 +20,19 @@ Image DecodeImage(const std::wstring& path) {
 
 namespace {
 
-// One absolute move through the input system, in the 0..65535 units of the virtual screen.
-void SendMove(LONG nx, LONG ny) {
+// Where the last MoveTo put the cursor, in the 0..65535 units of the virtual screen: the buttons
+// are pressed there, so a late pointer event cannot shift a press by a pixel.
+bool g_placed = false;
+LONG g_placedX = 0, g_placedY = 0;
+
+// One absolute move through the input system, in the 0..65535 units of the virtual screen, with
+// any button flags.
+void SendMove(LONG nx, LONG ny, DWORD buttons = 0) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dx = nx;
   in.mi.dy = ny;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | buttons;
   SendInput(1, &in, sizeof(in));
 }
 
@@ -40,8 +46,11 @@ void MoveTo(int x, int y) {
   const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
   const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   LONG nx = ToUnits(x, vx, vw), ny = ToUnits(y, vy, vh);
-  // The units do not map one to one onto pixels: correct by the error seen, then wait for it.
-  for (int attempt = 0; attempt < 6; ++attempt) {
+  // The units do not map one to one onto pixels: correct by the error seen, then wait for it. A
+  // pointer event of an earlier move can still arrive after the point is reached, so the point
+  // must also hold a moment later.
+  g_placed = false;
+  for (int attempt = 0; attempt < 8; ++attempt) {
     SendMove(nx, ny);
     POINT p{};
     for (int i = 0; i < 20; ++i) {
@@ -49,7 +58,17 @@ void MoveTo(int x, int y) {
       GetCursorPos(&p);
       if (p.x == x && p.y == y) break;
     }
-    if (p.x == x && p.y == y) break;
+    if (p.x == x && p.y == y) {
+      PumpFor(50);
+      GetCursorPos(&p);
+      if (p.x == x && p.y == y) {
+        g_placed = true;
+        g_placedX = nx;
+        g_placedY = ny;
+        return;
+      }
+      continue;  // moved away again: place it anew with the same units
+    }
     nx += (x - p.x) * 65535 / vw + (x > p.x ? 1 : (x < p.x ? -1 : 0));
     ny += (y - p.y) * 65535 / vh + (y > p.y ? 1 : (y < p.y ? -1 : 0));
   }
@@ -58,10 +77,14 @@ void MoveTo(int x, int y) {
 
 namespace {
 void Button(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof(in));
+  if (g_placed) {
+    SendMove(g_placedX, g_placedY, flags);
+  } else {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+  }
   PumpFor(60);
 }
 }  // namespace
